@@ -1,0 +1,31 @@
+# The whole set-up is `make run` or `make test`; every target installs what is missing first.
+BUILD     ?= build
+GENERATOR ?= Ninja
+SAMPLES   ?= $(HOME)/Videos/orvanne-samples
+CTEST_ARGS ?=
+
+.PHONY: all setup configure build run samples test clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
+	@cmake --build $(BUILD)
+
+samples: setup
+	@bash scripts/make-samples.sh "$(SAMPLES)"
+
+run: build samples
+	@echo "Sample media: $(SAMPLES)"
+	@$(BUILD)/src/player/orvanne-player
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(CTEST_ARGS)
+
+clean:
+	@rm -rf $(BUILD)

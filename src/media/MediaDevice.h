@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+namespace media {
+
+// A failure of the media framework, carrying its own message.
+class MediaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One media file opened through GStreamer's playbin; the framework picks the decoder
+// from the file's content. Lives on the Qt thread: whatever GStreamer reports from its
+// own threads (bus messages, frames) reaches this object queued.
+//
+// Positions and lengths are in the media's default time format: frames for media with
+// a picture, milliseconds otherwise; 32-bit, clamped rather than wrapped.
+class MediaDevice : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { NotOpen, Stopped, Playing, Paused };
+    Q_ENUM(Mode)
+
+    explicit MediaDevice(QObject* parent = nullptr);
+    ~MediaDevice() override; // closes the media and waits until it is closed
+
+    // Closes any open media, then opens the regular file at path and waits, bounded,
+    // until its first frame is ready. Throws MediaError with the framework's message.
+    void open(const QString& path);
+    void close();
+
+    bool isOpen() const;
+    bool hasVideo() const;
+    QSize naturalSize() const; // display size, pixel aspect applied; empty without a picture
+
+    qint32 length() const;
+    qint32 position() const;
+    Mode mode() const;
+
+    void play();                  // from the current position
+    void pause();                 // Playing -> Paused
+    void stop();                  // stops where it is
+    void seek(qint32 position);   // clamped to 0..length(); length() is the end
+    void step(qint32 frames);     // exactly that many frames forward, media with a picture only
+
+signals:
+    void frameReady(const QImage& frame); // the picture to show now; shares the decoder's buffer
+    void modeChanged(media::MediaDevice::Mode mode);
+    void endReached();
+    void errorOccurred(const QString& message); // a failure after open, while the media runs
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace media

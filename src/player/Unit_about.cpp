@@ -1,0 +1,1 @@
+#include "Unit_about.h"
