@@ -1,0 +1,38 @@
+#include "VideoSurface.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+VideoSurface::VideoSurface(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void VideoSurface::setFrame(const QImage& frame)
+{
+    m_frame = frame;
+    update();
+}
+
+void VideoSurface::clear()
+{
+    m_frame = QImage();
+    update();
+}
+
+void VideoSurface::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    if (m_frame.isNull()) {
+        painter.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    if (m_frame.size() == size()) {
+        painter.drawImage(event->rect().topLeft(), m_frame, event->rect());
+        return;
+    }
+    painter.drawImage(rect(), m_frame);
+}
