@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// The class library's error: one base class carrying a message for the user. The
+// application object shows the message of whatever an event handler throws.
+class Exception : public std::exception {
+public:
+    explicit Exception(const QString& message);
+
+    const QString& message() const noexcept { return m_message; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// An integer sum that does not fit; raised instead of wrapping.
+class EIntOverflow : public Exception {
+public:
+    EIntOverflow();
+};
+
+// A failure of the media device behind the media-player control, with the media
+// system's own description.
+class EMCIDeviceError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// a + b, or EIntOverflow when the sum does not fit in an int.
+int checkedAdd(int a, int b);

@@ -1,0 +1,110 @@
+#include "TApplication.h"
+
+#include "Exception.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+QString applicationTitleFromPath(const QString& executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    const auto dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        return name;
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString errorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > u'.')
+        return message + u'.';
+    return message;
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+    , m_title(applicationTitleFromPath(applicationFilePath()))
+{
+    // Only the main form ends the program; a hidden About form must not keep it alive
+    // nor closing a secondary form end it.
+    setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication()
+{
+    while (!m_forms.empty())
+        m_forms.pop_back();
+}
+
+TApplication* TApplication::instance()
+{
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
+
+void TApplication::registerForm(TForm* form)
+{
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+void TApplication::Run()
+{
+    if (!m_mainForm)
+        return;
+    m_mainForm->show();
+    exec();
+}
+
+void TApplication::Terminate()
+{
+    quit();
+}
+
+void TApplication::ShowException(const QString& message)
+{
+    const QString text = errorBoxText(message);
+    if (OnException) {
+        OnException(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Exception& error) {
+        ShowException(error.message());
+    } catch (const std::exception& error) {
+        ShowException(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+namespace {
+
+void report(const QString& message)
+{
+    if (auto* app = TApplication::instance())
+        app->ShowException(message);
+    else
+        qCritical("%s", qUtf8Printable(errorBoxText(message)));
+}
+
+} // namespace
+
+void runGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const Exception& error) {
+        report(error.message());
+    } catch (const std::exception& error) {
+        report(QString::fromUtf8(error.what()));
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "TForm.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The default title: the executable's file name without its directory, cut at its first
+// period, first letter upper case and every later letter lower case.
+QString applicationTitleFromPath(const QString& executablePath);
+
+// The text of the error box for an error message: a period is appended when the message's
+// last UTF-16 code unit sorts after '.'.
+QString errorBoxText(const QString& message);
+
+// The application object: owns the forms made by CreateForm, runs the message loop, and
+// turns whatever an event handler throws into an error box, after which the program goes
+// on. The first form created becomes the main form; closing it ends the loop.
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override; // destroys the forms, the last created first
+
+    // The running application object; null when the QApplication is not a TApplication.
+    static TApplication* instance();
+
+    const QString& Title() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+
+    // When set, receives the error box's text in place of the box (tests use it).
+    std::function<void(const QString& message)> OnException;
+
+    // Creates a form owned by the application; reference is set before the call returns.
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        auto form = std::make_unique<T>(nullptr);
+        reference = form.get();
+        m_forms.push_back(std::move(form));
+    }
+
+    TForm* MainForm() const { return m_mainForm; }
+    // Shows the main form and runs the message loop until the main form is closed.
+    void Run();
+    void Terminate(); // ends the running loop
+
+    // Shows message in the error box (captioned Title, period rule applied). For errors
+    // that arrive outside any handler, e.g. from media running in the background.
+    void ShowException(const QString& message);
+
+    // Last net for exceptions escaping an event; handlers bound by form data never get
+    // here because their binding catches first (throwing through Qt's frames is unsafe).
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Called by every TForm's constructor; the first one becomes the main form.
+    void registerForm(TForm* form);
+
+private:
+    QString m_title;
+    QPointer<TForm> m_mainForm;
+    std::vector<std::unique_ptr<TForm>> m_forms;
+};
+
+// Runs an event handler; an Exception or std::exception it throws goes to the running
+// application's error box (to qCritical without a TApplication) and does not propagate.
+void runGuarded(const std::function<void()>& handler);

@@ -1,0 +1,169 @@
+#include "TGauge.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int clampProgress(int value, int min, int max)
+{
+    return max <= min ? min : std::clamp(value, min, max);
+}
+
+} // namespace
+
+TGauge::TGauge(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+int TGauge::percentDone(int progress, int min, int max)
+{
+    if (max <= min)
+        return 0;
+    // 64 bits: the span of two ints times 100 does not fit in 32.
+    const qint64 done = qint64(clampProgress(progress, min, max)) - min;
+    return int(done * 100 / (qint64(max) - min));
+}
+
+void TGauge::setForeColor(const QColor& color)
+{
+    if (color == m_foreColor)
+        return;
+    m_foreColor = color;
+    invalidate();
+}
+
+void TGauge::setBackColor(const QColor& color)
+{
+    if (color == m_backColor)
+        return;
+    m_backColor = color;
+    invalidate();
+}
+
+void TGauge::setMinValue(int value)
+{
+    m_min = value;
+    rangeChanged();
+}
+
+void TGauge::setMaxValue(int value)
+{
+    m_max = value;
+    rangeChanged();
+}
+
+void TGauge::setProgress(int value)
+{
+    m_progress = value;
+    rangeChanged();
+}
+
+void TGauge::rangeChanged()
+{
+    m_progress = clampProgress(m_progress, m_min, m_max);
+    const int percent = percentDone(m_progress, m_min, m_max);
+    if (percent == m_percent)
+        return;
+    m_percent = percent;
+    invalidate();
+    emit percentChanged(percent);
+}
+
+void TGauge::setKind(TGaugeKind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    invalidate();
+}
+
+void TGauge::setShowText(bool show)
+{
+    if (show == m_showText)
+        return;
+    m_showText = show;
+    invalidate();
+}
+
+void TGauge::setBorderStyle(TBorderStyle style)
+{
+    if (style == m_borderStyle)
+        return;
+    m_borderStyle = style;
+    invalidate();
+}
+
+void TGauge::invalidate()
+{
+    ++m_redraws;
+    update();
+}
+
+void TGauge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QRect r = rect();
+    if (m_borderStyle == bsSingle) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        r.adjust(1, 1, -1, -1);
+    }
+    if (r.isEmpty())
+        return;
+
+    // The part drawn in ForeColor; the text is drawn in the other colour over it.
+    QPainterPath done;
+    switch (m_kind) {
+    case gkText:
+        break;
+    case gkHorizontalBar:
+        done.addRect(QRect(r.left(), r.top(), r.width() * m_percent / 100, r.height()));
+        break;
+    case gkVerticalBar: {
+        const int h = r.height() * m_percent / 100;
+        done.addRect(QRect(r.left(), r.bottom() + 1 - h, r.width(), h));
+        break;
+    }
+    case gkPie:
+        done.moveTo(QRectF(r).center());
+        done.arcTo(QRectF(r), 90.0, -3.6 * m_percent);
+        done.closeSubpath();
+        break;
+    case gkNeedle:
+        break;
+    }
+
+    p.fillRect(r, m_backColor);
+    p.setRenderHint(QPainter::Antialiasing, m_kind == gkPie);
+    p.fillPath(done, m_foreColor);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (m_kind == gkPie) {
+        p.setPen(m_foreColor);
+        p.drawEllipse(r.adjusted(0, 0, -1, -1));
+    } else if (m_kind == gkNeedle) {
+        const double angle = M_PI * (1.0 - m_percent / 100.0);
+        const QPointF hub(r.center().x() + 0.5, r.bottom());
+        const double len = std::min(r.width() / 2.0, double(r.height()));
+        p.setPen(m_foreColor);
+        p.drawLine(hub, hub + QPointF(std::cos(angle) * len, -std::sin(angle) * len));
+    }
+
+    if (!m_showText)
+        return;
+    const QString text = QString::asprintf("%d%%", m_percent);
+    QPainterPath rest;
+    rest.addRect(r);
+    rest = rest.subtracted(done);
+    p.setClipPath(done);
+    p.setPen(m_backColor);
+    p.drawText(r, Qt::AlignCenter, text);
+    p.setClipPath(rest);
+    p.setPen(m_foreColor);
+    p.drawText(r, Qt::AlignCenter, text);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+// Shows a picture. Transparent leaves out every pixel of the colour of the picture's
+// bottom-left pixel, so what lies below shows there.
+class TImage : public QWidget {
+    Q_OBJECT
+
+public:
+    Q_PROPERTY(QImage Picture READ Picture WRITE setPicture)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
+    Q_PROPERTY(bool Center READ Center WRITE setCenter)
+
+    Q_INVOKABLE explicit TImage(QWidget* parent);
+
+    QImage Picture() const { return m_picture; }
+    void setPicture(const QImage& picture);
+    bool Transparent() const { return m_transparent; }
+    void setTransparent(bool transparent);
+    bool Stretch() const { return m_stretch; }
+    void setStretch(bool stretch);
+    bool Center() const { return m_center; }
+    void setCenter(bool center);
+
+    // Where the picture is drawn within the control.
+    QRect pictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+
+    QImage m_picture;
+    QPixmap m_shown; // the picture as drawn, with the transparent colour masked out
+    bool m_transparent = false;
+    bool m_stretch = false;
+    bool m_center = false;
+};
