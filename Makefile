@@ -29,3 +29,12 @@ test: build
 
 clean:
 	@rm -rf $(BUILD)
+
+# The Debian package (orvanne-player_<version>_<arch>.deb in $(BUILD)), and a test that installs
+# it into this machine (root only), starts the installed program and removes it again.
+.PHONY: package install-test
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+install-test: package
+	@bash packaging/test-install.sh $(BUILD)

@@ -13,6 +13,8 @@ packages=(
   fonts-dejavu-core
   # test: sample and fixture generation, a display for screenshots
   gstreamer1.0-tools xvfb xauth imagemagick
+  # packaging: icon sizes, launcher/metainfo checks, the .deb, the installed-window check
+  librsvg2-bin desktop-file-utils appstream dpkg-dev xdotool x11-utils
 )
 
 missing=()
