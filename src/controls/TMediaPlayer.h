@@ -1,0 +1,167 @@
+#pragma once
+
+#include "TRect.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <MediaDevice.h>
+
+class VideoSurface;
+
+// The media-player control: a bar of transport buttons over one media::MediaDevice.
+//
+// Positions, lengths and Frames are in the device's default time format (frames for media
+// with a picture, milliseconds otherwise). Operations on the media throw EMCIDeviceError;
+// a press of a bar button reports its error through the application's error box instead,
+// as do failures the device reports later while the media runs.
+//
+// DeviceType is kept for form data; whatever its value, the device is chosen from the
+// file's content. Modes mpRecording, mpSeeking and mpOpen are never reported. The Record
+// and Eject buttons have no action on files and are never enabled by AutoEnable.
+class TMediaPlayer : public QWidget {
+    Q_OBJECT
+    Q_CLASSINFO("Windowed", "true")
+
+public:
+    enum TMPBtnType {
+        btPlay = 0x001,
+        btPause = 0x002,
+        btStop = 0x004,
+        btNext = 0x008,
+        btPrev = 0x010,
+        btStep = 0x020,
+        btBack = 0x040,
+        btRecord = 0x080,
+        btEject = 0x100,
+    };
+    Q_DECLARE_FLAGS(TMPBtnTypes, TMPBtnType)
+    Q_FLAG(TMPBtnTypes)
+    Q_ENUM(TMPBtnType)
+
+    enum TMPDeviceTypes {
+        dtAutoSelect, dtAVIVideo, dtCDAudio, dtDAT, dtDigitalVideo, dtMMMovie, dtOther,
+        dtOverlay, dtScanner, dtSequencer, dtVCR, dtVideodisc, dtWaveAudio,
+    };
+    Q_ENUM(TMPDeviceTypes)
+
+    enum TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
+    Q_ENUM(TMPModes)
+
+    static constexpr TMPBtnTypes allButtons{0x1ff};
+
+    Q_PROPERTY(QString FileName READ FileName WRITE setFileName)
+    Q_PROPERTY(TMPDeviceTypes DeviceType READ DeviceType WRITE setDeviceType)
+    Q_PROPERTY(bool AutoEnable READ AutoEnable WRITE setAutoEnable)
+    Q_PROPERTY(bool AutoOpen READ AutoOpen WRITE setAutoOpen)
+    Q_PROPERTY(bool AutoRewind READ AutoRewind WRITE setAutoRewind)
+    Q_PROPERTY(TMPBtnTypes VisibleButtons READ VisibleButtons WRITE setVisibleButtons)
+    Q_PROPERTY(TMPBtnTypes EnabledButtons READ EnabledButtons WRITE setEnabledButtons)
+    Q_PROPERTY(TMPBtnTypes ColoredButtons READ ColoredButtons WRITE setColoredButtons)
+    Q_PROPERTY(QWidget* Display READ Display WRITE setDisplay STORED false)
+    Q_PROPERTY(int Frames READ Frames WRITE setFrames STORED false)
+    Q_PROPERTY(int Length READ Length STORED false)
+    Q_PROPERTY(int Position READ Position WRITE setPosition STORED false)
+    Q_PROPERTY(TMPModes Mode READ Mode STORED false)
+
+    Q_INVOKABLE explicit TMediaPlayer(QWidget* parent);
+    ~TMediaPlayer() override;
+
+    // The buttons enabled by AutoEnable for a state of the device. Pure: one table, tested.
+    static TMPBtnTypes autoEnabledButtons(media::MediaDevice::Mode mode, bool hasPicture);
+
+    QString FileName() const { return m_fileName; }
+    void setFileName(const QString& name);
+    TMPDeviceTypes DeviceType() const { return m_deviceType; }
+    void setDeviceType(TMPDeviceTypes type) { m_deviceType = type; }
+    bool AutoEnable() const { return m_autoEnable; }
+    void setAutoEnable(bool on);
+    bool AutoOpen() const { return m_autoOpen; }
+    void setAutoOpen(bool on);
+    bool AutoRewind() const { return m_autoRewind; }
+    void setAutoRewind(bool on) { m_autoRewind = on; }
+    TMPBtnTypes VisibleButtons() const { return m_visible; }
+    void setVisibleButtons(TMPBtnTypes buttons);
+    TMPBtnTypes EnabledButtons() const { return m_enabled; }
+    void setEnabledButtons(TMPBtnTypes buttons);
+    TMPBtnTypes ColoredButtons() const { return m_colored; }
+    void setColoredButtons(TMPBtnTypes buttons);
+    QWidget* Display() const { return m_display; }
+    void setDisplay(QWidget* display);
+    int Frames() const { return m_frames; }
+    void setFrames(int frames) { m_frames = frames; }
+    int Length() const;
+    int Position() const;
+    void setPosition(int position);
+    TMPModes Mode() const;
+
+    // With AutoOpen on, setting FileName opens it (and so does switching AutoOpen on while
+    // a FileName is set and nothing is open).
+    void Open();
+    void Close();
+    void Play();
+    void Pause();    // pauses; while paused, resumes
+    void Stop();     // stops where it is
+    void Next();     // stops at the end: Position == Length
+    void Previous(); // back to the start; keeps playing if it was
+    void Step();     // forward by Frames; no effect for media without a picture
+    void Back();     // backward by Frames (a seek); no effect for media without a picture
+
+    // Media with a picture: Right and Bottom both 0 ask for the natural size with the
+    // top-left at (Left, Top); otherwise the picture is scaled into the rectangle. Other
+    // media: no effect. Coordinates are those of Display's client area.
+    void setDisplayRect(const TRect& r);
+    // Media with a picture: Left, Top, width, height of the picture. Other media: r is
+    // left exactly as it was.
+    void readDisplayRect(TRect& r) const;
+
+    // Where a visible button is drawn; empty for a hidden one.
+    QRect buttonRect(TMPBtnType button) const;
+    TMPBtnType focusedButton() const { return m_focused; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QList<TMPBtnType> shownButtons() const;
+    int buttonAt(QPoint p) const; // index into shownButtons(), -1 if none
+    void press(TMPBtnType button);
+    void updateEnabledButtons();
+    void onModeChanged();
+    void onFrame(const QImage& frame);
+    void reportError(const QString& message);
+    void placeSurface();
+    QWidget* displayClient() const;
+    QRect pictureRect() const;
+    bool hasPicture() const;
+    void requireOpen() const;
+
+    media::MediaDevice m_device;
+    QString m_fileName;
+    TMPDeviceTypes m_deviceType = dtAutoSelect;
+    bool m_autoEnable = true;
+    bool m_autoOpen = false;
+    bool m_autoRewind = true;
+    TMPBtnTypes m_visible = allButtons;
+    TMPBtnTypes m_enabled = allButtons;
+    TMPBtnTypes m_colored = allButtons;
+    int m_frames = 0;
+    TRect m_displayRect;
+    QPointer<QWidget> m_display;
+    QPointer<VideoSurface> m_surface;
+    QImage m_frame; // the latest frame; shares the decoder's buffer
+    TMPBtnType m_focused = btPlay;
+    int m_pressedIndex = -1; // index of the button held down by the mouse
+    bool m_pressedInside = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TMediaPlayer::TMPBtnTypes)
