@@ -30,11 +30,12 @@ test: build
 clean:
 	@rm -rf $(BUILD)
 
-# The Debian package (orvanne-player_<version>_<arch>.deb in $(BUILD)), and a test that installs
-# it into this machine (root only), starts the installed program and removes it again.
+# The Debian package (orvanne-player_<version>_<arch>.deb in $(BUILD)), and a test that packs
+# it afresh, installs it into this machine (root only), starts the installed program and removes
+# it again; `make test` runs the same test as package_install.
 .PHONY: package install-test
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
-install-test: package
+install-test: build
 	@bash packaging/test-install.sh $(BUILD)
