@@ -1,0 +1,33 @@
+#pragma once
+
+#include "GstPtr.h"
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace media {
+
+// Hands the pipeline's bus messages of the given types to the Qt thread: a sync handler
+// refs each message and queues it to context, where handler runs. Works with any Qt event
+// dispatcher (a GLib bus watch never fires when Qt runs without GLib). Other messages are
+// dropped on the spot, so the bus never piles up.
+class BusRelay {
+public:
+    using Handler = std::function<void(GstMessage*)>;
+
+    // Also relays, in order, the messages already waiting on the bus.
+    BusRelay(GstElement* pipeline, GstMessageType types, QObject* context, Handler handler);
+    // Removes the sync handler; messages still queued die with context.
+    ~BusRelay();
+    BusRelay(const BusRelay&) = delete;
+    BusRelay& operator=(const BusRelay&) = delete;
+
+    struct Target;
+
+private:
+    gst::ObjectPtr<GstBus> bus_;
+};
+
+} // namespace media

@@ -1,0 +1,196 @@
+#include "FrameSink.h"
+
+#include "MediaDevice.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <mutex>
+#include <string>
+
+namespace media {
+
+// Shared between the Qt thread and the streaming thread; the appsink holds its own
+// reference, so a callback can never outlive it.
+struct FrameSink::Slot {
+    QObject* context = nullptr;
+    Deliver deliver;
+
+    std::mutex mutex;
+    QImage pending;            // newest frame not yet delivered
+    bool deliveryQueued = false;
+    GstClockTime lastTime = GST_CLOCK_TIME_NONE;
+};
+
+namespace {
+
+// Keeps the buffer mapped for as long as a QImage looks at its memory.
+struct MappedFrame {
+    gst::SamplePtr sample;
+    GstVideoFrame frame{};
+    bool mapped = false;
+
+    ~MappedFrame()
+    {
+        if (mapped)
+            gst_video_frame_unmap(&frame);
+    }
+};
+
+void releaseMappedFrame(void* info)
+{
+    delete static_cast<MappedFrame*>(info);
+}
+
+GstClockTime streamTime(GstSample* sample, GstBuffer* buffer)
+{
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (!segment || segment->format != GST_FORMAT_TIME || !GST_CLOCK_TIME_IS_VALID(pts))
+        return GST_CLOCK_TIME_NONE;
+    guint64 time = 0;
+    // A frame that starts before an accurate seek's target lies before the segment start.
+    const int sign = gst_segment_to_stream_time_full(segment, GST_FORMAT_TIME, pts, &time);
+    return sign > 0 ? time : sign < 0 ? 0 : GST_CLOCK_TIME_NONE;
+}
+
+void handOver(const std::shared_ptr<FrameSink::Slot>& slotRef, gst::SamplePtr sample)
+{
+    GstBuffer* buffer = gst_sample_get_buffer(sample.get());
+    GstCaps* caps = gst_sample_get_caps(sample.get());
+    GstVideoInfo info;
+    if (!buffer || !caps || !gst_video_info_from_caps(&info, caps) || info.width <= 0 || info.height <= 0)
+        return;
+    const GstClockTime time = streamTime(sample.get(), buffer);
+    FrameSink::Slot& slot = *slotRef;
+
+    auto mapped = std::make_unique<MappedFrame>();
+    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ))
+        return;
+    mapped->mapped = true;
+    const auto* data = static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0));
+    const qsizetype stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0);
+    mapped->sample = std::move(sample);
+    QImage image(data, info.width, info.height, stride, QImage::Format_RGB32, releaseMappedFrame, mapped.get());
+    if (image.isNull())
+        return; // Qt did not take the frame: unique_ptr still owns it
+    mapped.release();
+
+    bool queue = false;
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.pending = std::move(image);
+        slot.lastTime = time;
+        queue = !slot.deliveryQueued;
+        slot.deliveryQueued = true;
+    }
+    if (!queue)
+        return;
+    auto deliver = [slotRef] {
+        QImage frame;
+        {
+            std::lock_guard lock(slotRef->mutex);
+            frame = std::move(slotRef->pending);
+            slotRef->pending = QImage();
+            slotRef->deliveryQueued = false;
+        }
+        if (!frame.isNull())
+            slotRef->deliver(frame);
+    };
+    QMetaObject::invokeMethod(slot.context, deliver, Qt::QueuedConnection);
+}
+
+GstFlowReturn onPreroll(GstAppSink* sink, gpointer data)
+{
+    if (gst::SamplePtr sample{gst_app_sink_pull_preroll(sink)})
+        handOver(*static_cast<std::shared_ptr<FrameSink::Slot>*>(data), std::move(sample));
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn onSample(GstAppSink* sink, gpointer data)
+{
+    if (gst::SamplePtr sample{gst_app_sink_pull_sample(sink)})
+        handOver(*static_cast<std::shared_ptr<FrameSink::Slot>*>(data), std::move(sample));
+    return GST_FLOW_OK;
+}
+
+void dropSlotRef(gpointer data)
+{
+    delete static_cast<std::shared_ptr<FrameSink::Slot>*>(data);
+}
+
+gst::ObjectPtr<GstElement> makeElement(const char* factory)
+{
+    auto element = gst::adoptFloating(gst_element_factory_make(factory, nullptr));
+    if (!element)
+        throw MediaError(std::string("GStreamer element missing: ") + factory);
+    return element;
+}
+
+} // namespace
+
+FrameSink::FrameSink(QObject* context, Deliver deliver)
+    : slot_(std::make_shared<Slot>())
+{
+    slot_->context = context;
+    slot_->deliver = std::move(deliver);
+
+    bin_ = gst::adoptFloating(gst_bin_new("orvanne-video-sink"));
+    auto convert = makeElement("videoconvert");
+    auto scale = makeElement("videoscale");
+    appsink_ = makeElement("appsink");
+
+    gst::CapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1"));
+    // A small queue that drops: a late frame is worth nothing to a player.
+    g_object_set(appsink_.get(), "caps", caps.get(), "max-buffers", 2u, "drop", TRUE,
+                 "enable-last-sample", FALSE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_preroll = onPreroll;
+    callbacks.new_sample = onSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(appsink_.get()), &callbacks,
+                               new std::shared_ptr<Slot>(slot_), dropSlotRef);
+
+    GstBin* bin = GST_BIN(bin_.get());
+    gst_bin_add_many(bin, GST_ELEMENT(gst_object_ref(convert.get())), GST_ELEMENT(gst_object_ref(scale.get())),
+                     GST_ELEMENT(gst_object_ref(appsink_.get())), nullptr);
+    if (!gst_element_link_many(convert.get(), scale.get(), appsink_.get(), nullptr))
+        throw MediaError("Cannot link the video sink.");
+    gst::ObjectPtr<GstPad> target(gst_element_get_static_pad(convert.get(), "sink"));
+    gst_element_add_pad(bin_.get(), gst_ghost_pad_new("sink", target.get()));
+}
+
+FrameSink::~FrameSink() = default;
+
+bool FrameSink::negotiated(Format* format) const
+{
+    gst::ObjectPtr<GstPad> pad(gst_element_get_static_pad(appsink_.get(), "sink"));
+    gst::CapsPtr caps(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
+    GstVideoInfo info;
+    if (!caps || !gst_video_info_from_caps(&info, caps.get()) || info.width <= 0 || info.height <= 0)
+        return false;
+    int width = info.width;
+    if (info.par_n > 0 && info.par_d > 0 && info.par_n != info.par_d)
+        width = int(gst_util_uint64_scale_int_round(guint64(width), info.par_n, info.par_d));
+    format->size = QSize(width, info.height);
+    format->fpsN = info.fps_n > 0 && info.fps_d > 0 ? info.fps_n : 0;
+    format->fpsD = info.fps_n > 0 && info.fps_d > 0 ? info.fps_d : 1;
+    return true;
+}
+
+GstClockTime FrameSink::lastFrameTime() const
+{
+    std::lock_guard lock(slot_->mutex);
+    return slot_->lastTime;
+}
+
+void FrameSink::forget()
+{
+    std::lock_guard lock(slot_->mutex);
+    slot_->pending = QImage();
+    slot_->lastTime = GST_CLOCK_TIME_NONE;
+}
+
+} // namespace media

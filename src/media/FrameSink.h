@@ -1,0 +1,54 @@
+#pragma once
+
+#include "GstPtr.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace media {
+
+// The video sink handed to playbin: "videoconvert ! videoscale ! appsink" producing
+// square-pixel BGRx, which is QImage::Format_RGB32 as it stands. Each frame is wrapped
+// in a QImage over the mapped buffer (no copy) and handed to the Qt thread queued; only
+// the newest undelivered frame is kept, so a slow receiver drops frames instead of
+// queueing them.
+class FrameSink {
+public:
+    using Deliver = std::function<void(const QImage&)>;
+
+    // deliver runs on context's thread. context must outlive the streaming threads
+    // (the pipeline is set to NULL before context goes away).
+    FrameSink(QObject* context, Deliver deliver);
+    ~FrameSink();
+    FrameSink(const FrameSink&) = delete;
+    FrameSink& operator=(const FrameSink&) = delete;
+
+    GstElement* element() const { return bin_.get(); }
+
+    // Negotiated picture, valid once the pipeline has prerolled.
+    struct Format {
+        QSize size;      // display size (pixel aspect applied)
+        int fpsN = 0;    // 0 when the stream declares no frame rate
+        int fpsD = 1;
+    };
+    bool negotiated(Format* format) const;
+
+    // Stream time of the last frame handed over, GST_CLOCK_TIME_NONE after forget().
+    GstClockTime lastFrameTime() const;
+    // Drops the undelivered frame and the last frame time (before a flushing seek).
+    void forget();
+
+    struct Slot;
+
+private:
+    gst::ObjectPtr<GstElement> bin_;
+    gst::ObjectPtr<GstElement> appsink_;
+    std::shared_ptr<Slot> slot_;
+};
+
+} // namespace media

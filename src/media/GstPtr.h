@@ -1,0 +1,50 @@
+#pragma once
+
+// Owning handles for the GStreamer and GLib references the media layer holds.
+
+#include <gst/gst.h>
+
+#include <memory>
+
+namespace media::gst {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { gst_object_unref(object); }
+};
+struct MiniObjectUnref {
+    void operator()(GstMiniObject* object) const { gst_mini_object_unref(object); }
+    void operator()(GstMessage* m) const { gst_message_unref(m); }
+    void operator()(GstCaps* c) const { gst_caps_unref(c); }
+    void operator()(GstSample* s) const { gst_sample_unref(s); }
+    void operator()(GstQuery* q) const { gst_query_unref(q); }
+};
+struct ErrorFree {
+    void operator()(GError* e) const { g_error_free(e); }
+};
+struct GFree {
+    void operator()(gpointer p) const { g_free(p); }
+};
+
+template <class T>
+using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
+using MessagePtr = std::unique_ptr<GstMessage, MiniObjectUnref>;
+using CapsPtr = std::unique_ptr<GstCaps, MiniObjectUnref>;
+using SamplePtr = std::unique_ptr<GstSample, MiniObjectUnref>;
+using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+using CharPtr = std::unique_ptr<gchar, GFree>;
+
+// Takes a new (possibly floating) object reference as our own.
+template <class T>
+ObjectPtr<T> adoptFloating(T* object)
+{
+    return ObjectPtr<T>(object ? static_cast<T*>(gst_object_ref_sink(object)) : nullptr);
+}
+
+// Adds a reference to an object someone else owns.
+template <class T>
+ObjectPtr<T> addRef(T* object)
+{
+    return ObjectPtr<T>(object ? static_cast<T*>(gst_object_ref(object)) : nullptr);
+}
+
+} // namespace media::gst

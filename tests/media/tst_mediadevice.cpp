@@ -1,0 +1,449 @@
+// The media device against real GStreamer on the generated fixtures.
+
+#include "MediaDevice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+using media::MediaDevice;
+using media::MediaError;
+using Mode = MediaDevice::Mode;
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QDir(qEnvironmentVariable("ORVANNE_FIXTURES")).filePath(name);
+}
+
+// The fixtures' bar starts at column 5 * frame index; -1 without a bar.
+int frameIndex(const QImage& image)
+{
+    const int y = image.height() / 2;
+    for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) > 128)
+            return (x + 2) / 5;
+    }
+    return -1;
+}
+
+// Keeps the newest frame only, as a view would.
+struct FrameWatch {
+    explicit FrameWatch(MediaDevice& device)
+    {
+        QObject::connect(&device, &MediaDevice::frameReady, &context, [this](const QImage& frame) {
+            last = frame;
+            ++count;
+        });
+    }
+    int index() const { return frameIndex(last); }
+
+    QObject context;
+    QImage last;
+    int count = 0;
+};
+
+} // namespace
+
+class TestMediaDevice : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void open_data();
+    void open();
+    void openUnusualPath_data();
+    void openUnusualPath();
+    void openFailure_data();
+    void openFailure();
+
+    void step_data();
+    void step();
+    void seek_data();
+    void seek();
+    void play_data();
+    void play();
+    void pauseHolds();
+    void errorWhilePlaying();
+    void destroyWhilePlaying_data();
+    void destroyWhilePlaying();
+};
+
+void TestMediaDevice::initTestCase()
+{
+    QVERIFY2(QFile::exists(fixture("video.avi")), "ORVANNE_FIXTURES must name the generated fixtures");
+}
+
+void TestMediaDevice::open_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("minLength");
+    QTest::addColumn<int>("maxLength");
+
+    QTest::newRow("MJPEG AVI: frames") << "video.avi" << true << QSize(160, 120) << 25 << 25;
+    QTest::newRow("AVI with audio: still frames") << "video-audio.avi" << true << QSize(160, 120) << 25 << 25;
+    QTest::newRow("wide AVI") << "wide.avi" << true << QSize(640, 96) << 10 << 10;
+    QTest::newRow("Motion JPEG 2000") << "broken.mj2" << true << QSize(160, 120) << 25 << 25;
+    QTest::newRow("WAV: milliseconds") << "tone.wav" << false << QSize() << 1490 << 1510;
+    QTest::newRow("MIDI: milliseconds") << "tune.mid" << false << QSize() << 1000 << 4000;
+    QTest::newRow("WAV without data") << "nodata.wav" << false << QSize() << 0 << 0;
+}
+
+void TestMediaDevice::open()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, video);
+    QFETCH(QSize, size);
+    QFETCH(int, minLength);
+    QFETCH(int, maxLength);
+
+    MediaDevice device;
+    FrameWatch frames(device);
+    QSignalSpy modes(&device, &MediaDevice::modeChanged);
+    device.open(fixture(file));
+
+    QVERIFY(device.isOpen());
+    QCOMPARE(device.mode(), Mode::Stopped);
+    QCOMPARE(modes.count(), 1);
+    QCOMPARE(device.hasVideo(), video);
+    QCOMPARE(device.naturalSize(), size);
+    QVERIFY2(device.length() >= minLength && device.length() <= maxLength,
+             qPrintable(QString::number(device.length())));
+    QCOMPARE(device.position(), 0);
+    if (video) {
+        QTRY_VERIFY(frames.count > 0);
+        QCOMPARE(frames.last.size(), size);
+        QCOMPARE(frames.last.format(), QImage::Format_RGB32);
+        QCOMPARE(frames.index(), 0);
+    } else {
+        QCoreApplication::processEvents();
+        QCOMPARE(frames.count, 0);
+    }
+
+    // Opening again starts afresh.
+    device.seek(device.length() / 2);
+    device.open(fixture(file));
+    QCOMPARE(device.position(), 0);
+    device.close();
+    QVERIFY(!device.isOpen());
+    QCOMPARE(device.mode(), Mode::NotOpen);
+    QCOMPARE(device.length(), 0);
+}
+
+void TestMediaDevice::openUnusualPath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("hash") << "clip #1.avi";
+    QTest::newRow("percent") << "50%20off.avi";
+    QTest::newRow("question mark") << "why?.avi";
+    QTest::newRow("non-ASCII") << "Übung é.avi";
+}
+
+void TestMediaDevice::openUnusualPath()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(QFile::copy(fixture("video.avi"), path));
+
+    MediaDevice device;
+    device.open(path);
+    QCOMPARE(device.length(), 25);
+}
+
+void TestMediaDevice::openFailure_data()
+{
+    QTest::addColumn<QString>("file"); // relative to a scratch folder holding the fixtures' failures
+
+    QTest::newRow("not media") << "notmedia.avi";
+    QTest::newRow("empty file") << "empty.wav";
+    QTest::newRow("directory") << "folder";
+    QTest::newRow("named pipe") << "pipe.avi";
+    QTest::newRow("missing file") << "missing.avi";
+}
+
+void TestMediaDevice::openFailure()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(fixture("notmedia.avi"), dir.filePath("notmedia.avi")));
+    QVERIFY(QFile::copy(fixture("empty.wav"), dir.filePath("empty.wav")));
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.avi")).constData(), 0600), 0);
+
+    MediaDevice device;
+    device.open(fixture("video.avi"));
+    QSignalSpy modes(&device, &MediaDevice::modeChanged);
+
+    QString message;
+    try {
+        device.open(dir.filePath(file));
+        QFAIL("open succeeded");
+    } catch (const MediaError& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QVERIFY(!message.isEmpty());
+    qInfo("%s: %s", qPrintable(file), qPrintable(message));
+    QVERIFY(!device.isOpen());
+    QCOMPARE(device.mode(), Mode::NotOpen);
+    QCOMPARE(modes.count(), 1); // the earlier media was closed
+    QCOMPARE(device.length(), 0);
+    QCOMPARE(device.position(), 0);
+    QVERIFY(device.naturalSize().isEmpty());
+
+    // Still usable.
+    device.open(fixture("video.avi"));
+    QCOMPARE(device.length(), 25);
+}
+
+void TestMediaDevice::step_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("picture");
+
+    for (const QString file : {"video.avi", "video-audio.avi"}) {
+        const QByteArray f = file.toUtf8();
+        QTest::addRow("%s: first step after open", f.data()) << file << 0 << 1 << 1 << 1 << 1;
+        QTest::addRow("%s: one from the middle", f.data()) << file << 7 << 1 << 1 << 8 << 8;
+        QTest::addRow("%s: five at once", f.data()) << file << 2 << 5 << 1 << 7 << 7;
+        QTest::addRow("%s: three quick presses", f.data()) << file << 10 << 1 << 3 << 13 << 13;
+        QTest::addRow("%s: onto the last frame", f.data()) << file << 23 << 1 << 1 << 24 << 24;
+        QTest::addRow("%s: from the last frame to the end", f.data()) << file << 24 << 1 << 1 << 25 << 24;
+    }
+}
+
+void TestMediaDevice::step()
+{
+    QFETCH(QString, file);
+    QFETCH(int, from);
+    QFETCH(int, frames);
+    QFETCH(int, calls);
+    QFETCH(int, position);
+    QFETCH(int, picture);
+
+    MediaDevice device;
+    FrameWatch shown(device);
+    device.open(fixture(file));
+    if (from > 0)
+        device.seek(from);
+    QTRY_COMPARE(shown.index(), from);
+    QCOMPARE(device.position(), from);
+
+    for (int i = 0; i < calls; ++i)
+        device.step(frames);
+    QTRY_COMPARE(device.position(), position);
+    QTRY_COMPARE(shown.index(), picture);
+    QCOMPARE(device.mode(), Mode::Stopped);
+
+    // And it stays there.
+    QVERIFY(!QSignalSpy(&device, &MediaDevice::frameReady).wait(300));
+    QCOMPARE(device.position(), position);
+    QCOMPARE(shown.index(), picture);
+}
+
+void TestMediaDevice::seek_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("picture"); // -1: no picture
+
+    for (const QString file : {"video.avi", "video-audio.avi"}) {
+        const QByteArray f = file.toUtf8();
+        QTest::addRow("%s: start", f.data()) << file << 0 << 0 << 0;
+        QTest::addRow("%s: middle", f.data()) << file << 12 << 12 << 12;
+        QTest::addRow("%s: last frame", f.data()) << file << 24 << 24 << 24;
+        QTest::addRow("%s: end", f.data()) << file << 25 << 25 << 24;
+        QTest::addRow("%s: past the end", f.data()) << file << 1000 << 25 << 24;
+        QTest::addRow("%s: before the start", f.data()) << file << -5 << 0 << 0;
+    }
+    QTest::newRow("WAV: middle") << "tone.wav" << 700 << 700 << -1;
+    QTest::newRow("WAV: end") << "tone.wav" << 1500 << 1500 << -1;
+    QTest::newRow("WAV: start") << "tone.wav" << 0 << 0 << -1;
+}
+
+void TestMediaDevice::seek()
+{
+    QFETCH(QString, file);
+    QFETCH(int, target);
+    QFETCH(int, position);
+    QFETCH(int, picture);
+
+    MediaDevice device;
+    FrameWatch shown(device);
+    device.open(fixture(file));
+    // Start away from the target.
+    device.seek(device.length() / 3);
+    QTRY_COMPARE(device.position(), device.length() / 3);
+
+    device.seek(target);
+    QTRY_COMPARE(device.position(), position);
+    if (picture >= 0)
+        QTRY_COMPARE(shown.index(), picture);
+    QCOMPARE(device.mode(), Mode::Stopped);
+}
+
+void TestMediaDevice::play_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("video");
+
+    QTest::newRow("MJPEG AVI") << "video.avi" << true;
+    QTest::newRow("AVI with audio") << "video-audio.avi" << true;
+    QTest::newRow("WAV") << "tone.wav" << false;
+    QTest::newRow("MIDI") << "tune.mid" << false;
+    QTest::newRow("WAV without data: ends at once") << "nodata.wav" << false;
+}
+
+void TestMediaDevice::play()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, video);
+
+    MediaDevice device;
+    FrameWatch shown(device);
+    device.open(fixture(file));
+    QSignalSpy modes(&device, &MediaDevice::modeChanged);
+    QSignalSpy ends(&device, &MediaDevice::endReached);
+    QSignalSpy errors(&device, &MediaDevice::errorOccurred);
+    const int length = device.length();
+
+    // What a progress gauge would read while it plays.
+    QList<int> positions;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &poll, [&] { positions << device.position(); });
+    poll.start(20);
+
+    device.play();
+    QCOMPARE(device.mode(), Mode::Playing);
+    QVERIFY(ends.wait(10000));
+    poll.stop();
+    QCOMPARE(ends.count(), 1);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(device.mode(), Mode::Stopped);
+    QCOMPARE(device.position(), length);
+    QCOMPARE(modes.count(), 2);
+    QCOMPARE(modes.at(0).at(0).value<Mode>(), Mode::Playing);
+    QCOMPARE(modes.at(1).at(0).value<Mode>(), Mode::Stopped);
+
+    for (qsizetype i = 1; i < positions.size(); ++i)
+        QVERIFY2(positions[i] >= positions[i - 1], qPrintable(QString::number(i)));
+    if (length > 0) {
+        const bool advanced = std::any_of(positions.begin(), positions.end(),
+                                          [&](int p) { return p > 0 && p < length; });
+        QVERIFY(advanced);
+    }
+    if (video)
+        QCOMPARE(shown.index(), length - 1);
+
+    // At the end, play does not rewind: it reports the end again.
+    device.play();
+    QVERIFY(ends.wait(5000));
+    QCOMPARE(device.mode(), Mode::Stopped);
+    QCOMPARE(device.position(), length);
+
+    // Back to the start it plays again.
+    device.seek(0);
+    QTRY_COMPARE(device.position(), 0);
+    if (video)
+        QTRY_COMPARE(shown.index(), 0);
+    device.play();
+    QVERIFY(ends.wait(10000));
+    QCOMPARE(device.position(), length);
+    QCOMPARE(errors.count(), 0);
+}
+
+void TestMediaDevice::pauseHolds()
+{
+    MediaDevice device;
+    FrameWatch shown(device);
+    device.open(fixture("video-audio.avi"));
+    QSignalSpy ends(&device, &MediaDevice::endReached);
+
+    device.play();
+    QTRY_VERIFY(device.position() >= 5);
+    device.pause();
+    QCOMPARE(device.mode(), Mode::Paused);
+    // Pausing may still show the frame that was due next; then nothing moves.
+    QSignalSpy frames(&device, &MediaDevice::frameReady);
+    for (int settle = 0; settle < 3 && frames.wait(300); ++settle) {
+    }
+    const int held = device.position();
+    QVERIFY(!frames.wait(500));
+    QCOMPARE(device.position(), held);
+    QCOMPARE(shown.index(), held);
+    QVERIFY(held < 25);
+
+    device.play();
+    QTRY_VERIFY(device.position() > held);
+    QVERIFY(ends.wait(10000));
+    QCOMPARE(device.position(), 25);
+}
+
+void TestMediaDevice::errorWhilePlaying()
+{
+    MediaDevice device;
+    FrameWatch shown(device);
+    device.open(fixture("broken.mj2"));
+    QSignalSpy errors(&device, &MediaDevice::errorOccurred);
+
+    device.play();
+    QVERIFY(errors.wait(10000));
+    QVERIFY(!errors.at(0).at(0).toString().isEmpty());
+    qInfo("error: %s", qPrintable(errors.at(0).at(0).toString()));
+    QCOMPARE(device.mode(), Mode::Stopped);
+    QVERIFY(device.isOpen());
+    QVERIFY(!errors.wait(300)); // one failure, one report
+    QCOMPARE(errors.count(), 1);
+
+    // The media can be moved back to its start, and other media opened.
+    device.seek(0);
+    QTRY_COMPARE(device.position(), 0);
+    QTRY_COMPARE(shown.index(), 0);
+    device.open(fixture("video.avi"));
+    QSignalSpy ends(&device, &MediaDevice::endReached);
+    device.play();
+    QVERIFY(ends.wait(10000));
+    QCOMPARE(errors.count(), 1);
+}
+
+void TestMediaDevice::destroyWhilePlaying_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("MJPEG AVI") << "video.avi";
+    QTest::newRow("AVI with audio") << "video-audio.avi";
+    QTest::newRow("MIDI") << "tune.mid";
+}
+
+void TestMediaDevice::destroyWhilePlaying()
+{
+    QFETCH(QString, file);
+    auto device = std::make_unique<MediaDevice>();
+    FrameWatch shown(*device);
+    device->open(fixture(file));
+    device->play();
+    QTRY_VERIFY(device->position() > 0);
+    device.reset();
+    // Whatever GStreamer had queued for the device is gone with it.
+    const int frames = shown.count;
+    QTest::qWait(200);
+    QCOMPARE(shown.count, frames);
+}
+
+QTEST_GUILESS_MAIN(TestMediaDevice)
+#include "tst_mediadevice.moc"
