@@ -172,7 +172,7 @@ int enumKey(const QString& where, const QMetaEnum& e, const QString& key)
     bool ok = false;
     const int value = e.keyToValue(key.toLatin1().constData(), &ok);
     if (!ok)
-        fail(where, QStringLiteral("%1 is not a value of %2").arg(key, QString::fromLatin1(e.enumName())));
+        fail(where, QStringLiteral("%1 is not a value of %2").arg(key, QString::fromLatin1(e.name())));
     return value;
 }
 
