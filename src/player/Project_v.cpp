@@ -1,1 +1,12 @@
-int main() { return 0; }
+#include "TApplication.h"
+#include "Unit_about.h"
+#include "Unit_v.h"
+
+int main(int argc, char* argv[])
+{
+    TApplication Application(argc, argv);
+    Application.setWindowIcon(QIcon(QStringLiteral(":/forms/images/MAINICON.png")));
+    Application.CreateForm(Form1);
+    Application.CreateForm(Form2);
+    Application.Run();
+}

@@ -1,1 +1,87 @@
 #include "Unit_v.h"
+
+#include "Menus.h"
+#include "TBevel.h"
+#include "TGauge.h"
+#include "TImage.h"
+#include "TMediaPlayer.h"
+#include "TOpenDialog.h"
+#include "TSpeedButton.h"
+#include "TTimer.h"
+#include "Unit_about.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent)
+    : TForm(parent)
+{
+    loadFormData(QStringLiteral(":/forms/Unit_v.json"));
+    Gauge1 = component<TGauge>("Gauge1");
+    SpeedButton1 = component<TSpeedButton>("SpeedButton1");
+    SpeedButton2 = component<TSpeedButton>("SpeedButton2");
+    MediaPlayer1 = component<TMediaPlayer>("MediaPlayer1");
+    OpenDialog1 = component<TOpenDialog>("OpenDialog1");
+    Timer1 = component<TTimer>("Timer1");
+    Bevel1 = component<TBevel>("Bevel1");
+    Image1 = component<TImage>("Image1");
+    MainMenu1 = component<TMainMenu>("MainMenu1");
+    About1 = component<TMenuItem>("About1");
+}
+
+QString fileNamePart(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The open command: choose a file, name it in the caption, open it, then fit the frame
+// and the window's height round its picture (or fold the frame away for media without
+// one), reset the gauge, start following playback and show the first frame.
+void TForm1::SpeedButton1Click(QObject*)
+{
+    if (!OpenDialog1->Execute())
+        return;
+    const QString path = OpenDialog1->FileName();
+    setCaption(QStringLiteral("Multimedia Player - ") + fileNamePart(path));
+    MediaPlayer1->setFileName(path);
+    OpenDialog1->setFileName(QString());
+    MediaPlayer1->Open();
+
+    MediaPlayer1->setDisplay(Form1);
+    TRect rect;
+    rect.Left = checkedAdd(Bevel1->x(), 4);
+    rect.Top = checkedAdd(Bevel1->y(), 4);
+    rect.Right = 0;
+    rect.Bottom = 0;
+    MediaPlayer1->setDisplayRect(rect);
+    // Read back, the third and fourth members are the picture's width and height; media
+    // without a picture leave the rectangle as it was, so the frame shrinks to 8 x 8.
+    MediaPlayer1->readDisplayRect(rect);
+    Bevel1->resize(checkedAdd(rect.Right, 8), Bevel1->height());
+    MediaPlayer1->readDisplayRect(rect);
+    Bevel1->resize(Bevel1->width(), checkedAdd(rect.Bottom, 8));
+    if (Bevel1->height() == 8)
+        setClientHeight(Bevel1->y());
+    else
+        setClientHeight(checkedAdd(checkedAdd(Bevel1->y(), Bevel1->height()), 8));
+
+    Gauge1->setMaxValue(MediaPlayer1->Length());
+    Gauge1->setProgress(0);
+    Timer1->setEnabled(true);
+    MediaPlayer1->setFrames(1);
+    MediaPlayer1->Step();
+}
+
+void TForm1::Timer1Timer(QObject*)
+{
+    Gauge1->setProgress(MediaPlayer1->Position());
+}
+
+void TForm1::SpeedButton2Click(QObject*)
+{
+    Close();
+}
+
+void TForm1::About1Click(QObject*)
+{
+    Form2->ShowModal();
+}

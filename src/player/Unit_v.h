@@ -1,1 +1,43 @@
 #pragma once
+
+#include "TForm.h"
+
+class TBevel;
+class TGauge;
+class TImage;
+class TMainMenu;
+class TMediaPlayer;
+class TMenuItem;
+class TOpenDialog;
+class TSpeedButton;
+class TTimer;
+
+// The player window: open and close buttons, the transport bar, the progress gauge and
+// the framed area the video is drawn in. Its components come from its form data.
+class TForm1 : public TForm {
+    Q_OBJECT
+public:
+    TGauge* Gauge1;
+    TSpeedButton* SpeedButton1;
+    TSpeedButton* SpeedButton2;
+    TMediaPlayer* MediaPlayer1;
+    TOpenDialog* OpenDialog1;
+    TTimer* Timer1;
+    TBevel* Bevel1;
+    TImage* Image1;
+    TMainMenu* MainMenu1;
+    TMenuItem* About1;
+
+    Q_INVOKABLE explicit TForm1(QWidget* parent);
+
+public slots:
+    void SpeedButton1Click(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
+    void SpeedButton2Click(QObject* Sender);
+    void About1Click(QObject* Sender);
+};
+
+// The caption's name for a path: the text after its last directory separator.
+QString fileNamePart(const QString& path);
+
+extern TForm1* Form1;
