@@ -10,15 +10,10 @@
 #include "TGauge.h"
 #include "TImage.h"
 #include "TLabel.h"
+#include "TMediaPlayer.h"
 #include "TOpenDialog.h"
 #include "TSpeedButton.h"
 #include "TTimer.h"
-
-// TODO: drop the condition once TMediaPlayer.h is in the tree for good (written alongside).
-#if __has_include("TMediaPlayer.h")
-#include "TMediaPlayer.h"
-#define ORVANNE_HAVE_MEDIA_PLAYER 1
-#endif
 
 #include <QFile>
 #include <QJsonArray>
@@ -43,9 +38,7 @@ const std::vector<const QMetaObject*>& knownClasses()
         &TImage::staticMetaObject,
         &TLabel::staticMetaObject,
         &TMainMenu::staticMetaObject,
-#ifdef ORVANNE_HAVE_MEDIA_PLAYER
         &TMediaPlayer::staticMetaObject,
-#endif
         &TMenuItem::staticMetaObject,
         &TOpenDialog::staticMetaObject,
         &TSpeedButton::staticMetaObject,
@@ -205,6 +198,23 @@ QFont::StyleHint styleHintFor(const QString& face)
     return QFont::AnyStyle;
 }
 
+// Faces to try, in order, when the named one is missing: metric-compatible with the
+// faces Windows forms were designed with, so designed boxes still fit their text.
+QStringList fallbackFaces(QFont::StyleHint hint)
+{
+    switch (hint) {
+    case QFont::SansSerif:
+        return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")};
+    case QFont::Serif:
+    case QFont::Cursive:
+        return {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("Nimbus Roman")};
+    case QFont::Monospace:
+        return {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine")};
+    default:
+        return {};
+    }
+}
+
 constexpr std::array<const char*, 19> charsets{
     "ANSI_CHARSET", "DEFAULT_CHARSET", "SYMBOL_CHARSET", "MAC_CHARSET", "SHIFTJIS_CHARSET",
     "HANGEUL_CHARSET", "JOHAB_CHARSET", "GB2312_CHARSET", "CHINESEBIG5_CHARSET", "GREEK_CHARSET",
@@ -220,8 +230,9 @@ void applyFont(const QString& where, QWidget* w, const QJsonObject& spec)
         const QString at = where + u'.' + key;
         if (key == QLatin1String("Name")) {
             const QString face = toString(at, *it);
-            font.setFamilies({face});
-            font.setStyleHint(styleHintFor(face));
+            const QFont::StyleHint hint = styleHintFor(face);
+            font.setFamilies(QStringList{face} + fallbackFaces(hint));
+            font.setStyleHint(hint);
         } else if (key == QLatin1String("Height")) {
             // Negative: the characters' height in pixels; positive: the cell's, taken
             // as the same for want of the face's internal leading.
