@@ -10,21 +10,22 @@ struct BusRelay::Target {
     QObject* context;
     std::shared_ptr<Handler> handler;
 
-    void relay(GstMessage* message) const
+    void relay(gst::MessagePtr message) const
     {
-        if (!(GST_MESSAGE_TYPE(message) & types))
+        if (!(GST_MESSAGE_TYPE(message.get()) & types))
             return;
-        std::shared_ptr<GstMessage> ref(gst_message_ref(message), gst::MiniObjectUnref());
+        std::shared_ptr<GstMessage> shared(std::move(message));
         QMetaObject::invokeMethod(
-            context, [handler = handler, ref] { (*handler)(ref.get()); }, Qt::QueuedConnection);
+            context, [handler = handler, shared] { (*handler)(shared.get()); }, Qt::QueuedConnection);
     }
 };
 
 namespace {
 
+// Returning DROP hands the message's reference to the handler.
 GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer data)
 {
-    static_cast<const BusRelay::Target*>(data)->relay(message);
+    static_cast<const BusRelay::Target*>(data)->relay(gst::MessagePtr(message));
     return GST_BUS_DROP;
 }
 
@@ -42,7 +43,7 @@ BusRelay::BusRelay(GstElement* pipeline, GstMessageType types, QObject* context,
     gst_bus_set_sync_handler(bus_.get(), onMessage, target, deleteTarget);
     // Whatever was posted before the handler existed still waits in the queue.
     while (gst::MessagePtr message{gst_bus_pop(bus_.get())})
-        target->relay(message.get());
+        target->relay(std::move(message));
 }
 
 BusRelay::~BusRelay()

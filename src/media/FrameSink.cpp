@@ -154,8 +154,8 @@ FrameSink::FrameSink(QObject* context, Deliver deliver)
                                new std::shared_ptr<Slot>(slot_), dropSlotRef);
 
     GstBin* bin = GST_BIN(bin_.get());
-    gst_bin_add_many(bin, GST_ELEMENT(gst_object_ref(convert.get())), GST_ELEMENT(gst_object_ref(scale.get())),
-                     GST_ELEMENT(gst_object_ref(appsink_.get())), nullptr);
+    // The bin takes a reference of its own to each child.
+    gst_bin_add_many(bin, convert.get(), scale.get(), appsink_.get(), nullptr);
     if (!gst_element_link_many(convert.get(), scale.get(), appsink_.get(), nullptr))
         throw MediaError("Cannot link the video sink.");
     gst::ObjectPtr<GstPad> target(gst_element_get_static_pad(convert.get(), "sink"));
