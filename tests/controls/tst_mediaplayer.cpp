@@ -353,8 +353,10 @@ void tst_MediaPlayer::keyboardAndMouse()
     QTRY_COMPARE(mp->Position(), 0);
     rig.click(TMediaPlayer::btPlay);
     QTRY_COMPARE(mp->Mode(), TMediaPlayer::mpPlaying);
+    QTRY_VERIFY(mp->Position() >= 2);
     rig.click(TMediaPlayer::btStop);
     QTRY_COMPARE(mp->Mode(), TMediaPlayer::mpStopped);
+    QTest::qWait(200); // the stop completes on the frame being decoded
     const int stoppedAt = mp->Position();
     QVERIFY(stoppedAt < mp->Length());
     QTest::qWait(300);
