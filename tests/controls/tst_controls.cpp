@@ -233,6 +233,7 @@ private slots:
     {
         MenuForm form;
         form.show();
+        form.activateWindow(); // no window manager does it under a bare X server
         QVERIFY(QTest::qWaitForWindowActive(&form));
         auto* speed = form.component<TSpeedButton>("SpeedButton1");
         auto* button = form.component<TButton>("Button1");
@@ -250,6 +251,7 @@ private slots:
     {
         MenuForm form;
         form.show();
+        form.activateWindow(); // no window manager does it under a bare X server
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QMenuBar* bar = form.menuBar();
         const auto actions = bar->actions();

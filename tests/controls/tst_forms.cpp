@@ -478,7 +478,7 @@ private slots:
         QCOMPARE(clientWidgets(form).last(), ok);
 
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow(); // no window manager does it under a bare X server
         QTRY_COMPARE(QApplication::focusWidget(), ok);
         saveShot(form, QStringLiteral("about.png"));
     }
