@@ -104,6 +104,7 @@ class tst_MediaPlayer : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
+    void propertiesByName();
     void enabledButtons_data();
     void enabledButtons();
     void framesIsTenthOfLength_data();
@@ -137,6 +138,38 @@ void tst_MediaPlayer::cleanup()
 {
     const QStringList errors = std::exchange(m_errors, {});
     QCOMPARE(errors, QStringList());
+}
+
+// The form loader reaches the control only through these names.
+void tst_MediaPlayer::propertiesByName()
+{
+    Rig rig;
+    TMediaPlayer* mp = rig.player;
+    const TMediaPlayer fresh(nullptr);
+    QCOMPARE(fresh.property("AutoEnable").toBool(), true);
+    QCOMPARE(fresh.property("AutoOpen").toBool(), false);
+    QCOMPARE(fresh.property("AutoRewind").toBool(), true);
+    QCOMPARE(fresh.property("DeviceType").value<TMediaPlayer::TMPDeviceTypes>(), TMediaPlayer::dtAutoSelect);
+    QCOMPARE(fresh.property("VisibleButtons").value<Btns>(), TMediaPlayer::allButtons);
+    QCOMPARE(fresh.property("Mode").value<TMediaPlayer::TMPModes>(), TMediaPlayer::mpNotReady);
+    QCOMPARE(fresh.property("Display").value<QWidget*>(), nullptr);
+    QCOMPARE(QString(fresh.metaObject()->classInfo(fresh.metaObject()->indexOfClassInfo("Windowed")).value()), "true");
+
+    const QMetaEnum buttons = QMetaEnum::fromType<Btns>();
+    QVERIFY(mp->setProperty("VisibleButtons", QVariant::fromValue(Btns(buttons.keysToValue("btPlay|btStop")))));
+    QCOMPARE(mp->VisibleButtons(), TMediaPlayer::btPlay | TMediaPlayer::btStop);
+    QCOMPARE(mp->buttonRect(TMediaPlayer::btStop), QRect(84, 0, 85, 25)); // the right half
+    QVERIFY(mp->buttonRect(TMediaPlayer::btPause).isNull());
+
+    // A device type other than auto-select is kept; the device still follows the content.
+    QVERIFY(mp->setProperty("DeviceType", QVariant::fromValue(TMediaPlayer::dtWaveAudio)));
+    // AutoOpen opens as soon as a file is named.
+    QVERIFY(mp->setProperty("AutoOpen", true));
+    QVERIFY(mp->setProperty("FileName", fixture("video.avi")));
+    QCOMPARE(mp->Mode(), TMediaPlayer::mpStopped);
+    QCOMPARE(mp->property("Length").toInt(), 25);
+    QVERIFY(mp->setProperty("Position", 10));
+    QTRY_COMPARE(mp->property("Position").toInt(), 10);
 }
 
 // Each row: media, how to get to a mode, the buttons AutoEnable must enable.
