@@ -136,13 +136,18 @@ QStringList toStringList(const QString& where, const QJsonValue& v)
 
 QColor toColor(const QString& where, const QJsonValue& v)
 {
+    if (v.isDouble()) {
+        const int value = toInt(where, v);
+        try {
+            return colorFromTColor(value);
+        } catch (const Exception& e) {
+            fail(where, e.message());
+        }
+    }
+    const QString name = toString(where, v);
     try {
-        if (v.isDouble())
-            return colorFromTColor(toInt(where, v));
-        return colorFromName(toString(where, v));
+        return colorFromName(name);
     } catch (const Exception& e) {
-        if (e.message().startsWith(QLatin1String("Form data")))
-            throw;
         fail(where, e.message());
     }
 }
@@ -317,14 +322,14 @@ void writeProperty(const QString& where, QObject* obj, const QMetaProperty& p, c
     } else {
         fail(where, QStringLiteral("properties of type %1 cannot be set from form data").arg(QString::fromLatin1(type.name())));
     }
+    bool written = false;
     try {
-        if (!p.write(obj, value))
-            fail(where, QStringLiteral("the value was not accepted"));
-    } catch (const Exception& e) {
-        if (e.message().startsWith(QLatin1String("Form data")))
-            throw;
+        written = p.write(obj, value);
+    } catch (const Exception& e) { // a setter refusing the value
         fail(where, e.message());
     }
+    if (!written)
+        fail(where, QStringLiteral("the value was not accepted"));
 }
 
 bool isWindowed(const QObject* obj)

@@ -15,6 +15,8 @@ class QWidget;
 // against the files there ("tone" finds tone.wav for DefaultExt "WAV"); names typed with
 // an extension are taken as typed. With ofFileMustExist a name that does not exist is
 // refused with a warning and the dialog stays open. Title empty: the dialog's own title.
+// Qt's dialog has no read-only box and picks one file: ofReadOnly, ofHideReadOnly,
+// ofAllowMultiSelect and the options about the Windows dialog's look are kept, to no effect.
 class TOpenDialog : public QObject {
     Q_OBJECT
 
