@@ -345,6 +345,7 @@ void tst_MediaPlayer::keyboardAndMouse()
 {
     Rig rig;
     rig.window.show();
+    rig.window.activateWindow(); // a bare X server has no window manager to do it
     QVERIFY(QTest::qWaitForWindowActive(&rig.window));
     rig.showVideo("video.avi");
     TMediaPlayer* mp = rig.player;
