@@ -10,7 +10,7 @@ packages=(
   # run: playbin and friends, AVI/WAV (good), MIDI (bad + soundfont), common codecs (libav)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio timgm6mb-soundfont
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
   # test: sample and fixture generation, a display for screenshots
   gstreamer1.0-tools xvfb xauth imagemagick
   # packaging: icon sizes, launcher/metainfo checks, the .deb, the installed-window check
