@@ -18,7 +18,6 @@ convert -size 153x139 xc:'#c0c0c0' +antialias \
   -fill '#000080' -draw 'ellipse 76,62 62,52 0,360' \
   -fill '#0000ff' -draw 'ellipse 76,62 50,42 0,360' \
   -fill '#ffff00' -draw 'polygon 58,36 58,88 104,62' \
-  -fill '#00ffff' -draw 'arc 14,10 138,114 200,250' \
   -fill '#ff0000' -draw 'rectangle 20,122 132,130' \
   -fill '#808080' -draw 'rectangle 20,131 132,134' \
   -colors 16 -type Palette BMP3:Unit_about.Image1.bmp
