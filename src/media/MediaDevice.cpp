@@ -215,6 +215,8 @@ struct MediaDevice::Impl {
         const qint32 len = length();
         if (atEnd)
             return len;
+        if (stepInFlight)
+            return stepTarget; // where the picture is going, a few milliseconds ahead of it
         qint32 pos = 0;
         if (video) {
             // The frame last shown is the exact position of a picture.
@@ -260,7 +262,7 @@ struct MediaDevice::Impl {
             gst_element_get_state(pipeline.get(), nullptr, nullptr, kPauseTimeout);
             setMode(Mode::Paused);
         }
-        const qint32 from = stepInFlight ? stepTarget : position();
+        const qint32 from = position();
         const qint32 len = length();
         if (GST_CLOCK_TIME_IS_VALID(duration) && qint64(from) + count >= len) {
             // Past the last frame. With audio no STEP_DONE says eos, so go there directly:

@@ -73,7 +73,11 @@ private slots:
     void play_data();
     void play();
     void pauseHolds();
+    void seekWhilePlaying();
+    void stepWhilePlaying();
     void errorWhilePlaying();
+    void closeFromSignal_data();
+    void closeFromSignal();
     void destroyWhilePlaying_data();
     void destroyWhilePlaying();
 };
@@ -395,6 +399,38 @@ void TestMediaDevice::pauseHolds()
     QCOMPARE(device.position(), 25);
 }
 
+void TestMediaDevice::seekWhilePlaying()
+{
+    MediaDevice device;
+    device.open(fixture("video.avi"));
+    QSignalSpy ends(&device, &MediaDevice::endReached);
+    device.play();
+    QTRY_VERIFY(device.position() >= 3);
+    device.seek(20);
+    QCOMPARE(device.mode(), Mode::Playing);
+    QTRY_VERIFY(device.position() >= 20);
+    QVERIFY(ends.wait(5000));
+    QCOMPARE(device.position(), 25);
+}
+
+void TestMediaDevice::stepWhilePlaying()
+{
+    MediaDevice device;
+    FrameWatch shown(device);
+    device.open(fixture("video.avi"));
+    device.play();
+    QTRY_VERIFY(device.position() >= 3);
+    device.step(1);
+    QCOMPARE(device.mode(), Mode::Paused);
+    // Paused one frame after the one showing when the step came; picture and position agree.
+    QSignalSpy frames(&device, &MediaDevice::frameReady);
+    for (int settle = 0; settle < 3 && frames.wait(300); ++settle) {
+    }
+    QVERIFY(!frames.wait(500));
+    QCOMPARE(shown.index(), device.position());
+    QVERIFY(device.position() >= 4 && device.position() < 25);
+}
+
 void TestMediaDevice::errorWhilePlaying()
 {
     MediaDevice device;
@@ -420,6 +456,60 @@ void TestMediaDevice::errorWhilePlaying()
     device.play();
     QVERIFY(ends.wait(10000));
     QCOMPARE(errors.count(), 1);
+}
+
+// A receiver may close or drop the device in answer to any of its signals.
+void TestMediaDevice::closeFromSignal_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("frame: close") << "video.avi" << "frame" << "close";
+    QTest::newRow("frame: reopen") << "video-audio.avi" << "frame" << "reopen";
+    QTest::newRow("end: destroy") << "video.avi" << "end" << "destroy";
+    QTest::newRow("end: reopen") << "tone.wav" << "end" << "reopen";
+    QTest::newRow("error: close") << "broken.mj2" << "error" << "close";
+    QTest::newRow("error: destroy") << "broken.mj2" << "error" << "destroy";
+}
+
+void TestMediaDevice::closeFromSignal()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, signal);
+    QFETCH(QString, action);
+
+    auto device = std::make_unique<MediaDevice>();
+    device->open(fixture(file));
+    int acted = 0;
+    auto act = [&] {
+        if (acted++)
+            return;
+        if (action == "close")
+            device->close();
+        else if (action == "reopen")
+            device->open(fixture("video.avi"));
+        else
+            device.reset();
+    };
+    QObject receiver;
+    if (signal == "frame")
+        connect(device.get(), &MediaDevice::frameReady, &receiver, act);
+    else if (signal == "end")
+        connect(device.get(), &MediaDevice::endReached, &receiver, act);
+    else
+        connect(device.get(), &MediaDevice::errorOccurred, &receiver, act);
+
+    device->play();
+    QTRY_VERIFY_WITH_TIMEOUT(acted > 0, 10000);
+    QTest::qWait(200); // whatever was still queued arrives now
+    if (action == "destroy") {
+        QVERIFY(!device);
+        return;
+    }
+    QCOMPARE(device->isOpen(), action == "reopen");
+    device->open(fixture("video.avi"));
+    QCOMPARE(device->length(), 25);
 }
 
 void TestMediaDevice::destroyWhilePlaying_data()
