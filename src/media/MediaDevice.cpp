@@ -162,7 +162,7 @@ struct MediaDevice::Impl {
         for (;;) {
             const gint64 left = deadline - g_get_monotonic_time();
             if (left <= 0)
-                throw MediaError(kUnknownError);
+                throw MediaError(kUnknownError); // the framework said nothing in time
             gst::MessagePtr message(gst_bus_timed_pop_filtered(
                 bus.get(), GstClockTime(left) * GST_USECOND, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
             if (!message)
@@ -242,25 +242,27 @@ struct MediaDevice::Impl {
             target = toEnd ? duration : toTime(position);
         errorReported = false;
         cancelSteps();
-        if (toEnd && mode == Mode::Playing) {
+        const bool stops = toEnd && mode == Mode::Playing;
+        if (stops)
             setState(GST_STATE_PAUSED);
-            setMode(Mode::Stopped);
-        }
         atEnd = toEnd;
         seekTarget = position;
         frames->forget();
         gst_element_seek_simple(pipeline.get(), GST_FORMAT_TIME,
                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), gint64(target));
+        if (stops)
+            setMode(Mode::Stopped); // last: a receiver may close the device
     }
 
     void step(qint32 count)
     {
         errorReported = false;
-        if (mode == Mode::Playing) {
+        const bool pauses = mode == Mode::Playing;
+        if (pauses) {
             // A step counts from a still picture.
             setState(GST_STATE_PAUSED);
             gst_element_get_state(pipeline.get(), nullptr, nullptr, kPauseTimeout);
-            setMode(Mode::Paused);
+            mode = Mode::Paused; // announced last: a receiver may close the device
         }
         const qint32 from = position();
         const qint32 len = length();
@@ -271,14 +273,15 @@ struct MediaDevice::Impl {
                 atEnd = true;
             else
                 seek(len);
-            return;
+        } else {
+            stepTarget = from + count;
+            if (stepInFlight)
+                stepsWaiting += count;
+            else
+                sendStep(count);
         }
-        const qint64 target = qint64(from) + count;
-        stepTarget = qint32(target);
-        if (stepInFlight)
-            stepsWaiting += count;
-        else
-            sendStep(count);
+        if (pauses)
+            emit q->modeChanged(mode);
     }
 
     void sendStep(qint32 frames)
@@ -410,7 +413,6 @@ void MediaDevice::play()
         // Nothing left to play. Running the pipeline would post EOS at once, or never
         // for media of length 0, spinning: report the end as playing would.
         d->atEnd = true;
-        d->setMode(Mode::Playing);
         QMetaObject::invokeMethod(
             d->context.get(),
             [impl = d.get()] {
@@ -418,6 +420,7 @@ void MediaDevice::play()
                     impl->reachEnd();
             },
             Qt::QueuedConnection);
+        d->setMode(Mode::Playing);
         return;
     }
     d->setState(GST_STATE_PLAYING);
