@@ -1,0 +1,276 @@
+#pragma once
+
+// What the program's tests share: the program started as Project_v starts it, and the
+// user's ways into it (the open button and its file dialog, the transport bar, the
+// pictures on screen). Media come from tests/fixtures/make-fixtures.sh (ORVANNE_FIXTURES).
+
+#include "Menus.h"
+#include "TApplication.h"
+#include "TBevel.h"
+#include "TButton.h"
+#include "TGauge.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TMediaPlayer.h"
+#include "TOpenDialog.h"
+#include "TSpeedButton.h"
+#include "TTimer.h"
+#include "Unit_about.h"
+#include "Unit_v.h"
+#include "VideoSurface.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+// QTEST_MAIN with the class library's application object, as the program's main has it.
+#define ORVANNE_PLAYER_TEST_MAIN(TestClass)     \
+    int main(int argc, char** argv)             \
+    {                                           \
+        TApplication app(argc, argv);           \
+        TestClass test;                         \
+        QTEST_SET_MAIN_SOURCE_PATH              \
+        return QTest::qExec(&test, argc, argv); \
+    }
+
+namespace player_test {
+
+inline QString fixture(const QString& name)
+{
+    return QDir(qEnvironmentVariable("ORVANNE_FIXTURES")).filePath(name);
+}
+
+inline bool fixturesPresent()
+{
+    return QFileInfo(fixture(QStringLiteral("video.avi"))).isFile();
+}
+
+// What reached the application's error box, through its OnException hook.
+class ErrorBox {
+public:
+    ErrorBox()
+    {
+        TApplication::instance()->OnException = [this](const QString& text) { m_shown.append(text); };
+    }
+    ~ErrorBox() { TApplication::instance()->OnException = nullptr; }
+    ErrorBox(const ErrorBox&) = delete;
+    ErrorBox& operator=(const ErrorBox&) = delete;
+
+    const QStringList& shown() const { return m_shown; }
+    QStringList take() { return std::exchange(m_shown, {}); }
+
+private:
+    QStringList m_shown;
+};
+
+// A fresh program for one test: the player window, then the About window, created from
+// their form data in Project_v's order with Form1 and Form2 set, and destroyed as the
+// application object destroys them (the last created first). The first form created
+// while no other lives is the application's main form, so each test's Form1 is.
+class Program {
+public:
+    Program()
+    {
+        m_form1 = std::make_unique<TForm1>(nullptr);
+        Form1 = m_form1.get();
+        m_form2 = std::make_unique<TForm2>(nullptr);
+        Form2 = m_form2.get();
+    }
+    ~Program()
+    {
+        m_form2.reset();
+        Form2 = nullptr;
+        m_form1.reset();
+        Form1 = nullptr;
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // What Run() does before its loop: shows the main form. True once it is active.
+    static bool show()
+    {
+        TApplication::instance()->MainForm()->show();
+        return QTest::qWaitForWindowActive(Form1);
+    }
+
+    ErrorBox errors;
+
+private:
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<TForm2> m_form2;
+};
+
+// Runs action once, from whatever loop is running (a modal one too), as soon as condition
+// holds. The returned timer is the poll; deleting it cancels a pending action.
+inline QPointer<QTimer> when(std::function<bool()> condition, std::function<void()> action)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, condition = std::move(condition), action = std::move(action)] {
+        if (!condition())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start(10);
+    return poll;
+}
+
+// Waits inside whatever loop is running; for checks made from a modal loop, where QTRY_*
+// cannot return from the test function.
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+inline QFileDialog* shownFileDialog()
+{
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+inline QLineEdit* nameBox(QFileDialog* dialog)
+{
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// Puts text into the dialog's name box and presses Return. Plain names are typed key by
+// key; a path is pasted (typed, each "/" would take the dialog to that folder at once), and
+// so is text other than ASCII, which QTest::keyClicks cannot type.
+inline void enterInNameBox(QFileDialog* dialog, const QString& text)
+{
+    QLineEdit* box = nameBox(dialog);
+    box->setFocus();
+    box->selectAll();
+    bool typeable = !text.contains(u'/');
+    for (QChar c : text)
+        typeable = typeable && c.unicode() < 128;
+    if (typeable) {
+        QTest::keyClicks(box, text);
+    } else {
+        box->del();
+        box->insert(text);
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// What the file dialog showed, and how it ended.
+struct DialogVisit {
+    bool shown = false;
+    QString nameBox;        // the name box's text as the dialog opened
+    QString directory;      // the folder it opened in
+    QStringList filters;
+    QString selectedFilter;
+    QString title;
+    QString refusal;        // the warning text when the name given was refused
+};
+
+// Answers the dialog with text in its name box until it takes it or refuses it (then its
+// warning is dismissed and the dialog cancelled). While the dialog still reads its first
+// folder, Return can take it to that folder instead; a person then enters the text again.
+inline void answer(QFileDialog* dialog, const QString& text, DialogVisit& visit)
+{
+    QPointer<QFileDialog> guard(dialog);
+    for (int attempt = 0; attempt < 100 && guard && guard->isVisible(); ++attempt) {
+        if (attempt > 0)
+            QTest::qWait(20);
+        // Return either closes the dialog or brings up a warning box over it.
+        QTimer::singleShot(0, qApp, [&visit, guard] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                visit.refusal = box->text();
+                box->button(QMessageBox::Ok)->click();
+                if (guard)
+                    guard->reject();
+            }
+        });
+        enterInNameBox(guard, text);
+    }
+}
+
+// Clicks the open button; when the file dialog is up, runs whileShown (if any), then enters
+// typed into its name box, or cancels the dialog when typed is null.
+inline DialogVisit openThroughDialog(const QString& typed,
+                                     const std::function<void(QFileDialog*)>& whileShown = {})
+{
+    DialogVisit visit;
+    QPointer<QTimer> poll = when([] { return shownFileDialog() != nullptr; }, [&] {
+        QFileDialog* dialog = shownFileDialog();
+        visit.shown = true;
+        visit.nameBox = nameBox(dialog)->text();
+        visit.directory = dialog->directory().absolutePath();
+        visit.filters = dialog->nameFilters();
+        visit.selectedFilter = dialog->selectedNameFilter();
+        visit.title = dialog->windowTitle();
+        if (whileShown)
+            whileShown(dialog);
+        if (typed.isNull())
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        else
+            answer(dialog, typed, visit);
+    });
+    QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+    delete poll.data(); // the dialog never came
+    return visit;
+}
+
+// Opens a file through the dialog by typing its full path; true when the dialog took it.
+inline bool open(const QString& path)
+{
+    const DialogVisit visit = openThroughDialog(path);
+    return visit.shown && visit.refusal.isEmpty();
+}
+
+inline void clickBar(TMediaPlayer::TMPBtnType button)
+{
+    const QRect r = Form1->MediaPlayer1->buttonRect(button);
+    QTest::mouseClick(Form1->MediaPlayer1, Qt::LeftButton, {}, r.center());
+}
+
+// The frame of a fixture video shown in Form1's client area: in frame n the bar's first
+// column is 5n pixels into the picture. -1 when the row shows no bar.
+inline int shownFrame(QPoint pictureTopLeft = QPoint(12, 100), int rowInPicture = 50)
+{
+    const QImage img = Form1->clientArea()->grab().toImage();
+    const int y = pictureTopLeft.y() + rowInPicture;
+    if (y >= img.height())
+        return -1;
+    for (int x = pictureTopLeft.x(); x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) > 128)
+            return (x - pictureTopLeft.x()) / 5;
+    return -1;
+}
+
+// The video surface Form1's client area shows, or null when none is visible.
+inline VideoSurface* shownSurface()
+{
+    for (auto* s : Form1->clientArea()->findChildren<VideoSurface*>())
+        if (s->isVisible())
+            return s;
+    return nullptr;
+}
+
+// The media framework's own message for a file it cannot open, as the device reports it.
+inline QString frameworkMessage(const QString& path)
+{
+    media::MediaDevice device;
+    try {
+        device.open(path);
+    } catch (const media::MediaError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+} // namespace player_test
