@@ -41,14 +41,21 @@ public:
     QSize naturalSize() const; // display size, pixel aspect applied; empty without a picture
 
     qint32 length() const;
-    qint32 position() const;
+    qint32 position() const; // of the frame shown, for a picture; length() once at the end
     Mode mode() const;
 
-    void play();                  // from the current position
+    // From the current position. At the end it does not rewind: the device reports
+    // Playing and then, queued, the end again (Stopped, endReached) without running the
+    // media; so does media of length 0.
+    void play();
     void pause();                 // Playing -> Paused
-    void stop();                  // stops where it is
-    void seek(qint32 position);   // clamped to 0..length(); length() is the end
-    void step(qint32 frames);     // exactly that many frames forward, media with a picture only
+    void stop();                  // Playing or Paused -> Stopped, where it is
+    // Clamped to 0..length(); keeps playing when playing. length() is the end: shows the
+    // last frame, position() reads length(), and a playing device stops (no endReached).
+    void seek(qint32 position);
+    // Exactly that many frames forward, media with a picture only; a playing device pauses
+    // first. Past the last frame it goes to the end as seek(length()) does.
+    void step(qint32 frames);
 
 signals:
     void frameReady(const QImage& frame); // the picture to show now; shares the decoder's buffer
