@@ -5,6 +5,7 @@
 int main(int argc, char* argv[])
 {
     TApplication Application(argc, argv);
+    Application.setDesktopFileName(QStringLiteral("org.example.OrvannePlayer"));
     Application.setWindowIcon(QIcon(QStringLiteral(":/forms/images/MAINICON.png")));
     Application.CreateForm(Form1);
     Application.CreateForm(Form2);
