@@ -160,8 +160,7 @@ inline void enterInNameBox(QFileDialog* dialog, const QString& text)
     if (typeable) {
         QTest::keyClicks(box, text);
     } else {
-        box->del();
-        box->insert(text);
+        box->insert(text); // replaces the selection: the box is never empty in between
     }
     QTest::keyClick(box, Qt::Key_Return);
 }
@@ -183,9 +182,9 @@ struct DialogVisit {
 inline void answer(QFileDialog* dialog, const QString& text, DialogVisit& visit)
 {
     QPointer<QFileDialog> guard(dialog);
-    for (int attempt = 0; attempt < 100 && guard && guard->isVisible(); ++attempt) {
+    for (int attempt = 0; attempt < 10 && guard && guard->isVisible(); ++attempt) {
         if (attempt > 0)
-            QTest::qWait(20);
+            QTest::qWait(50);
         // Return either closes the dialog or brings up a warning box over it.
         QTimer::singleShot(0, qApp, [&visit, guard] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -197,10 +196,14 @@ inline void answer(QFileDialog* dialog, const QString& text, DialogVisit& visit)
         });
         enterInNameBox(guard, text);
     }
+    if (guard && guard->isVisible()) {
+        visit.refusal = QStringLiteral("the dialog did not take ") + text;
+        guard->reject();
+    }
 }
 
-// Clicks the open button; when the file dialog is up, runs whileShown (if any), then enters
-// typed into its name box, or cancels the dialog when typed is null.
+// Clicks the open button; when the file dialog is up (and active), runs whileShown (if any),
+// then enters typed into its name box, or cancels the dialog when typed is null.
 inline DialogVisit openThroughDialog(const QString& typed,
                                      const std::function<void(QFileDialog*)>& whileShown = {})
 {
@@ -213,6 +216,11 @@ inline DialogVisit openThroughDialog(const QString& typed,
         visit.filters = dialog->nameFilters();
         visit.selectedFilter = dialog->selectedNameFilter();
         visit.title = dialog->windowTitle();
+        // A person works in the dialog's window; without the focus its name box does not
+        // take back the dialog's own guesses as the text changes.
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog))
+            qWarning("the file dialog did not become active");
         if (whileShown)
             whileShown(dialog);
         if (typed.isNull())

@@ -1,0 +1,300 @@
+// The player window as its form data makes it, read back from the live widgets, and how
+// it takes the keyboard and the mouse before and after a file is open.
+
+#include "PlayerTest.h"
+
+using namespace player_test;
+
+namespace {
+
+// A property as the form data states it: enumerations by their names, a picture by its
+// size, a font by face and pixel height; "class", "geometry", "place", "size" and
+// "focus chain" read the object itself.
+QVariant readBack(QObject* object, const QString& property)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (property == QLatin1String("class"))
+        return QString::fromLatin1(object->metaObject()->className());
+    if (property == QLatin1String("geometry"))
+        return widget->geometry();
+    if (property == QLatin1String("place"))
+        return widget->pos();
+    if (property == QLatin1String("size"))
+        return widget->size();
+    if (property == QLatin1String("font")) {
+        const QFont f = object == Form1 ? Form1->clientArea()->font() : widget->font();
+        return QStringLiteral("%1 %2").arg(f.families().value(0)).arg(f.pixelSize());
+    }
+    if (property == QLatin1String("focus chain")) {
+        QStringList names; // the widgets Tab can reach, in the window's chain
+        for (QWidget* w = widget->nextInFocusChain(); w != widget; w = w->nextInFocusChain())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                names.append(w->objectName());
+        return names;
+    }
+    const QMetaObject* mo = object->metaObject();
+    const int index = mo->indexOfProperty(property.toLatin1().constData());
+    if (index < 0)
+        return QStringLiteral("no property %1").arg(property);
+    const QMetaProperty mp = mo->property(index);
+    const QVariant value = mp.read(object);
+    if (mp.isEnumType()) {
+        const QMetaEnum e = mp.enumerator();
+        const int n = value.toInt();
+        return QString::fromLatin1(e.isFlag() ? e.valueToKeys(n) : QByteArray(e.valueToKey(n)));
+    }
+    if (value.metaType() == QMetaType::fromType<QImage>())
+        return value.value<QImage>().size();
+    return value;
+}
+
+QObject* named(const QString& name)
+{
+    return name == QLatin1String("Form1") ? static_cast<QObject*>(Form1) : Form1->findComponent(name);
+}
+
+bool hasColour(const QImage& img, QColor colour)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+} // namespace
+
+class tst_PlayerWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Program> program;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(fixturesPresent(), "ORVANNE_FIXTURES must name the folder made by make-fixtures.sh");
+    }
+    void init()
+    {
+        program = std::make_unique<Program>();
+        QVERIFY(Program::show());
+    }
+    void cleanup()
+    {
+        const QStringList errors = program->errors.take();
+        program.reset();
+        QCOMPARE(errors, QStringList());
+    }
+
+    void formData_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("expected");
+        auto row = [](const char* component, const char* property, const QVariant& expected) {
+            QTest::addRow("%s %s", component, property) << component << property << expected;
+        };
+        row("Form1", "class", "TForm1");
+        row("Form1", "place", QPoint(242, 108));
+        row("Form1", "size", QSize(371, 146));
+        row("Form1", "Caption", "Orvanne Multimedia Player");
+        row("Form1", "BorderIcons", "biSystemMenu|biMinimize");
+        row("Form1", "BorderStyle", "bsSizeable");
+        row("Form1", "Menu", "MainMenu1");
+        row("Form1", "PixelsPerInch", 120);
+        row("Form1", "TextHeight", 16);
+        row("Form1", "font", "MS Sans Serif 13");
+        row("Form1", "focus chain", QStringList{"MediaPlayer1"}); // TabOrder 0, and the only one
+
+        row("Gauge1", "class", "TGauge");
+        row("Gauge1", "geometry", QRect(8, 48, 249, 25));
+        row("Gauge1", "ForeColor", QColor(Qt::blue));
+        row("Gauge1", "BackColor", QColor(Qt::white));
+        row("Gauge1", "MinValue", 0);
+        row("Gauge1", "MaxValue", 100);
+        row("Gauge1", "Progress", 0);
+        row("Gauge1", "Kind", "gkHorizontalBar");
+        row("Gauge1", "ShowText", true);
+        row("Gauge1", "BorderStyle", "bsSingle");
+
+        for (const char* name : {"SpeedButton1", "SpeedButton2"}) {
+            row(name, "class", "TSpeedButton");
+            row(name, "font", "Wingdings 13");
+        }
+        row("SpeedButton1", "geometry", QRect(8, 16, 25, 25));
+        row("SpeedButton1", "Caption", "1");
+        row("SpeedButton2", "geometry", QRect(232, 16, 25, 25));
+        row("SpeedButton2", "Caption", "0");
+
+        row("Bevel1", "class", "TBevel");
+        row("Bevel1", "geometry", QRect(8, 96, 9, 9));
+        row("Bevel1", "Shape", "bsFrame");
+        row("Bevel1", "Style", "bsLowered");
+
+        row("Image1", "class", "TImage");
+        row("Image1", "geometry", QRect(272, 8, 60, 85));
+        row("Image1", "Picture", QSize(60, 85));
+        row("Image1", "Transparent", true);
+
+        row("MediaPlayer1", "class", "TMediaPlayer");
+        row("MediaPlayer1", "geometry", QRect(48, 16, 169, 25));
+        row("MediaPlayer1", "VisibleButtons", "btPlay|btPause|btStop|btNext|btPrev|btStep");
+        row("MediaPlayer1", "AutoEnable", true);
+        row("MediaPlayer1", "AutoOpen", false);
+        row("MediaPlayer1", "AutoRewind", true);
+        row("MediaPlayer1", "DeviceType", "dtAutoSelect");
+        row("MediaPlayer1", "FileName", "");
+
+        row("OpenDialog1", "class", "TOpenDialog");
+        row("OpenDialog1", "DefaultExt", "WAV");
+        row("OpenDialog1", "FileName", "Open multimedia File");
+        row("OpenDialog1", "Filter", "AVI files|*.avi|WAV files|*.wav|MIDI files|*.mid");
+        row("OpenDialog1", "FilterIndex", 1);
+        row("OpenDialog1", "Options", "ofReadOnly|ofHideReadOnly|ofFileMustExist");
+        row("OpenDialog1", "Title", "");
+
+        row("Timer1", "class", "TTimer");
+        row("Timer1", "Enabled", false);
+        row("Timer1", "Interval", 100);
+
+        row("MainMenu1", "class", "TMainMenu");
+        row("About1", "class", "TMenuItem");
+        row("About1", "Caption", "&About...");
+    }
+
+    void formData()
+    {
+        QFETCH(QString, component);
+        QFETCH(QString, property);
+        QFETCH(QVariant, expected);
+        const QVariant actual = readBack(named(component), property);
+        QCOMPARE(actual, expected);
+    }
+
+    // The references the class declares are the form data's components, in its order.
+    void componentsInOrder()
+    {
+        QStringList names;
+        for (QObject* c : Form1->Components())
+            names.append(c->objectName());
+        QCOMPARE(names, (QStringList{"Gauge1", "SpeedButton1", "SpeedButton2", "Bevel1", "Image1",
+                                     "MediaPlayer1", "OpenDialog1", "Timer1", "MainMenu1", "About1"}));
+        const QList<QObject*> references{Form1->Gauge1, Form1->SpeedButton1, Form1->SpeedButton2,
+                                         Form1->Bevel1, Form1->Image1, Form1->MediaPlayer1,
+                                         Form1->OpenDialog1, Form1->Timer1, Form1->MainMenu1, Form1->About1};
+        for (QObject* r : references)
+            QCOMPARE(Form1->findComponent(r->objectName()), r);
+        // Graphic components painted in form-data order; the windowed control above them.
+        const auto stack = Form1->clientArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(stack.last(), static_cast<QWidget*>(Form1->MediaPlayer1));
+        QVERIFY(stack.indexOf(Form1->Gauge1) < stack.indexOf(Form1->Bevel1));
+        QVERIFY(stack.indexOf(Form1->Bevel1) < stack.indexOf(Form1->Image1));
+    }
+
+    // Sizeable, with the close and minimize boxes but no maximize box.
+    void border()
+    {
+        const Qt::WindowFlags flags = Form1->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(Form1->minimumSize() != Form1->maximumSize());
+    }
+
+    // One command right on the menu bar, shown as "About..." with A as its access key.
+    void menuBar()
+    {
+        QMenuBar* bar = Form1->menuBar();
+        QVERIFY(bar->isVisible());
+        const auto actions = bar->actions();
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.first(), Form1->About1->action());
+        QCOMPARE(actions.first()->text(), QStringLiteral("&About..."));
+        QVERIFY(!actions.first()->menu());
+        QVERIFY(Form1->About1->Items().isEmpty());
+        QCOMPARE(Form1->MainMenu1->Items(), QList<TMenuItem*>{Form1->About1});
+        QVERIFY(bar->actionGeometry(actions.first()).isValid());
+    }
+
+    // Before any file: the designed caption, 0 %, the bar's buttons drawn disabled, the
+    // frame at its designed size, no picture, the timer off.
+    void beforeAnyFile()
+    {
+        QCOMPARE(Form1->Caption(), QStringLiteral("Orvanne Multimedia Player"));
+        QCOMPARE(Form1->Gauge1->PercentDone(), 0);
+        QVERIFY(!hasColour(Form1->Gauge1->grab().toImage(), Qt::blue)); // no bar filled
+        QCOMPARE(Form1->MediaPlayer1->EnabledButtons(), TMediaPlayer::TMPBtnTypes());
+        QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpNotReady);
+        QVERIFY(!hasColour(Form1->MediaPlayer1->grab().toImage(), QColor(0, 128, 0))); // play not green
+        QCOMPARE(Form1->Bevel1->geometry(), QRect(8, 96, 9, 9));
+        QVERIFY(!shownSurface());
+        QVERIFY(!Form1->Timer1->Enabled());
+        // A press on the disabled bar does nothing and raises nothing.
+        clickBar(TMediaPlayer::btPlay);
+        QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpNotReady);
+    }
+
+    // Tab reaches only the media-player control; the speed buttons never take the focus,
+    // not even when clicked; the bar answers the keyboard.
+    void keyboardFocus()
+    {
+        TMediaPlayer* mp = Form1->MediaPlayer1;
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mp));
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mp));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mp));
+        QCOMPARE(Form1->SpeedButton1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(Form1->SpeedButton2->focusPolicy(), Qt::NoFocus);
+
+        // A click on the open button leaves the focus where it was.
+        QVERIFY(open(fixture("video.avi")));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mp));
+        QVERIFY(!Form1->SpeedButton1->hasFocus());
+
+        // The focus mark starts on play; Right three times reaches next; Space presses it.
+        QCOMPARE(mp->focusedButton(), TMediaPlayer::btPlay);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(mp, Qt::Key_Right);
+        QTest::keyClick(mp, Qt::Key_Space);
+        QTRY_COMPARE(mp->Position(), mp->Length());
+        QTRY_COMPARE(Form1->Gauge1->PercentDone(), 100);
+    }
+
+    // Alt+A and a click on the menu bar both run the About command.
+    void aboutCommand_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Alt+A") << true;
+        QTest::newRow("click on the menu bar") << false;
+    }
+
+    void aboutCommand()
+    {
+        QFETCH(bool, byKey);
+        bool shown = false;
+        bool shownModal = false;
+        QPointer<QTimer> poll = when([] { return Form2->isVisible(); }, [&] {
+            shown = true;
+            shownModal = Form2->isModal() && QApplication::activeModalWidget() == Form2;
+            QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        });
+        if (byKey) {
+            QTest::keyClick(Form1, Qt::Key_A, Qt::AltModifier);
+        } else {
+            QMenuBar* bar = Form1->menuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Form1->About1->action()).center());
+        }
+        delete poll.data();
+        QVERIFY2(shown, "the About window was not shown");
+        QVERIFY(shownModal);
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(Form1->isVisible());
+    }
+};
+
+ORVANNE_PLAYER_TEST_MAIN(tst_PlayerWindow)
+#include "tst_window.moc"
