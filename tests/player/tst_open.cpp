@@ -208,7 +208,8 @@ private slots:
         QSignalSpy percent(Form1->Gauge1, &TGauge::percentChanged);
         QVERIFY(open(fixture("video.avi")));
         QCOMPARE(Form1->Gauge1->Progress(), 0); // before any tick
-        QCOMPARE(percent.value(0).value(0).toInt(), 0);
+        QVERIFY(!percent.isEmpty());
+        QCOMPARE(percent.last().value(0).toInt(), 0);
         QCOMPARE(Form1->ClientHeight(), 232);
         QCOMPARE(Form1->Bevel1->geometry(), QRect(8, 96, 168, 128));
         QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - video.avi"));
