@@ -447,6 +447,8 @@ private:
             } else if (w && key == QLatin1String("Visible")) {
                 if (!toBool(at, *it))
                     w->hide();
+            } else if (w && key == QLatin1String("Hint")) {
+                w->setToolTip(toString(at, *it)); // also what names a control without text
             } else if (w && key == QLatin1String("TabOrder")) {
                 m_tabOrder.append({toInt(at, *it), int(m_tabOrder.size()), w});
             } else if (w && (key == QLatin1String("Font") || key == QLatin1String("ParentFont"))) {

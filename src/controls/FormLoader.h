@@ -13,10 +13,10 @@ class TForm;
 //
 // Components are made by class name from a fixed table, each through its
 // Q_INVOKABLE TXxx(QWidget* parent) constructor, in the client area of the form. Properties:
-// Left, Top, Width, Height, Font, ParentFont, TabOrder, Visible and Enabled for every
-// visual component; everything else through the class's own Q_PROPERTY of that name
-// (enums by key, sets as arrays of keys, colours by name, pictures as paths below
-// ":/forms/"). Events connect the component's signal Event(QObject*) to the form's slot
+// Left, Top, Width, Height, Font, ParentFont, Hint (its tool tip), TabOrder, Visible and
+// Enabled for every visual component; everything else through the class's own Q_PROPERTY
+// of that name (enums by key, sets as arrays of keys, colours by name, pictures as paths
+// below ":/forms/"). Events connect the component's signal Event(QObject*) to the form's slot
 // handler(QObject*). Anything unknown is an Exception naming the place.
 //
 // JSON objects do not keep the order of their keys, so properties of one object are

@@ -1,5 +1,6 @@
 #include "TApplication.h"
 
+#include "Accessibility.h"
 #include "Exception.h"
 
 #include <QFileInfo>
@@ -30,6 +31,7 @@ TApplication::TApplication(int& argc, char** argv)
     // Only the main form ends the program; a hidden About form must not keep it alive
     // nor closing a secondary form end it.
     setQuitOnLastWindowClosed(false);
+    accessibility::install();
 }
 
 TApplication::~TApplication()

@@ -19,7 +19,8 @@ QString errorBoxText(const QString& message);
 
 // The application object: owns the forms made by CreateForm, runs the message loop, and
 // turns whatever an event handler throws into an error box, after which the program goes
-// on. The first form created becomes the main form; closing it ends the loop.
+// on. The first form created becomes the main form; closing it ends the loop. It also makes
+// the class library's controls known to screen readers (Accessibility.h).
 class TApplication : public QApplication {
     Q_OBJECT
 

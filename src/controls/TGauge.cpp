@@ -1,5 +1,6 @@
 #include "TGauge.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -72,6 +73,9 @@ void TGauge::rangeChanged()
         return;
     m_percent = percent;
     invalidate();
+    // A screen reader reads the gauge as a progress bar of this percentage.
+    QAccessibleValueChangeEvent event(this, percent);
+    QAccessible::updateAccessibility(&event);
     emit percentChanged(percent);
 }
 

@@ -1,5 +1,6 @@
 #include "TMediaPlayer.h"
 
+#include "Accessibility.h"
 #include "Exception.h"
 #include "TApplication.h"
 #include "VideoSurface.h"
@@ -216,14 +217,14 @@ void TMediaPlayer::setVisibleButtons(TMPBtnTypes buttons)
     m_visible = buttons & allButtons;
     const auto shown = shownButtons();
     if (!shown.isEmpty() && !shown.contains(m_focused))
-        m_focused = shown.first();
+        moveFocusMark(shown.first());
     update();
 }
 
 void TMediaPlayer::setEnabledButtons(TMPBtnTypes buttons)
 {
     // With AutoEnable on, the next change of mode derives the set again.
-    m_enabled = buttons & allButtons;
+    setEnabledSet(buttons & allButtons);
     update();
 }
 
@@ -454,8 +455,24 @@ void TMediaPlayer::reportError(const QString& message)
 void TMediaPlayer::updateEnabledButtons()
 {
     if (m_autoEnable)
-        m_enabled = autoEnabledButtons(m_device.mode(), hasPicture());
+        setEnabledSet(autoEnabledButtons(m_device.mode(), hasPicture()));
     update();
+}
+
+void TMediaPlayer::setEnabledSet(TMPBtnTypes buttons)
+{
+    const TMPBtnTypes changed = m_enabled ^ buttons;
+    m_enabled = buttons;
+    if (changed)
+        accessibility::buttonsEnabledChanged(this, changed);
+}
+
+void TMediaPlayer::moveFocusMark(TMPBtnType button)
+{
+    if (button == m_focused)
+        return;
+    m_focused = button;
+    accessibility::focusMarkMoved(this);
 }
 
 QList<TMediaPlayer::TMPBtnType> TMediaPlayer::shownButtons() const
@@ -559,7 +576,7 @@ void TMediaPlayer::mousePressEvent(QMouseEvent* event)
     if (i < 0)
         return;
     const Btn b = shownButtons().at(i);
-    m_focused = b;
+    moveFocusMark(b);
     if (isEnabled() && m_enabled.testFlag(b)) {
         m_pressedIndex = i;
         m_pressedInside = true;
@@ -600,12 +617,12 @@ void TMediaPlayer::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Left:
         if (i > 0)
-            m_focused = shown[i - 1];
+            moveFocusMark(shown[i - 1]);
         update();
         return;
     case Qt::Key_Right:
         if (i >= 0 && i + 1 < shown.size())
-            m_focused = shown[i + 1];
+            moveFocusMark(shown[i + 1]);
         update();
         return;
     case Qt::Key_Space:
@@ -617,6 +634,13 @@ void TMediaPlayer::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+// The focus goes to the bar as a whole; a screen reader is told which button has it.
+void TMediaPlayer::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    accessibility::focusMarkMoved(this);
 }
 
 void TMediaPlayer::changeEvent(QEvent* event)

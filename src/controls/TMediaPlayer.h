@@ -119,7 +119,12 @@ public:
 
     // Where a visible button is drawn; empty for a hidden one.
     QRect buttonRect(TMPBtnType button) const;
+    // The visible buttons in the bar's order, left to right.
+    QList<TMPBtnType> shownButtons() const;
     TMPBtnType focusedButton() const { return m_focused; }
+    // As a click on the button: does nothing unless it is shown and enabled; an error goes
+    // to the error box. Assistive technology presses the buttons through it.
+    void press(TMPBtnType button);
 
     QSize sizeHint() const override;
 
@@ -129,12 +134,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    QList<TMPBtnType> shownButtons() const;
     int buttonAt(QPoint p) const; // index into shownButtons(), -1 if none
-    void press(TMPBtnType button);
+    void moveFocusMark(TMPBtnType button);
+    void setEnabledSet(TMPBtnTypes buttons);
     void updateEnabledButtons();
     void onModeChanged();
     void onFrame(const QImage& frame);
