@@ -202,10 +202,46 @@ inline void answer(QFileDialog* dialog, const QString& text, DialogVisit& visit)
     }
 }
 
+// What the window manager does when a modal window closes: the player window is active
+// again. The offscreen platform has no window manager.
+inline void backToPlayer()
+{
+    if (Form1->isVisible() && !Form1->isActiveWindow() && !QApplication::activeModalWidget()) {
+        Form1->activateWindow();
+        if (!QTest::qWaitForWindowActive(Form1))
+            qWarning("the player window did not become active again");
+    }
+}
+
+// Runs the About command, by Alt+A or by a click on the menu bar. Inside the modal loop,
+// once the About window shows, runs whileShown, which is to close it (else the test hides
+// it, never leaving a modal loop running). False when the window never showed.
+inline bool aboutCommand(const std::function<void()>& whileShown, bool byKey = false)
+{
+    bool shown = false;
+    QPointer<QTimer> poll = when([] { return Form2->isVisible(); }, [&] {
+        shown = true;
+        whileShown();
+        if (Form2->isVisible())
+            Form2->Hide();
+    });
+    if (byKey) {
+        QTest::keyClick(Form1, Qt::Key_A, Qt::AltModifier);
+    } else {
+        QMenuBar* bar = Form1->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Form1->About1->action()).center());
+    }
+    delete poll.data();
+    backToPlayer();
+    return shown;
+}
+
 // Clicks the open button; when the file dialog is up (and active), runs whileShown (if any),
-// then enters typed into its name box, or cancels the dialog when typed is null.
+// then enters typed into its name box, or cancels the dialog when typed is null. Returned
+// runs as soon as the command has returned, before any further event (a tick) is handled.
 inline DialogVisit openThroughDialog(const QString& typed,
-                                     const std::function<void(QFileDialog*)>& whileShown = {})
+                                     const std::function<void(QFileDialog*)>& whileShown = {},
+                                     const std::function<void()>& returned = {})
 {
     DialogVisit visit;
     QPointer<QTimer> poll = when([] { return shownFileDialog() != nullptr; }, [&] {
@@ -229,14 +265,17 @@ inline DialogVisit openThroughDialog(const QString& typed,
             answer(dialog, typed, visit);
     });
     QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+    if (returned)
+        returned();
     delete poll.data(); // the dialog never came
+    backToPlayer();
     return visit;
 }
 
-// Opens a file through the dialog by typing its full path; true when the dialog took it.
-inline bool open(const QString& path)
+// Opens a file through the dialog by entering its full path; true when the dialog took it.
+inline bool open(const QString& path, const std::function<void()>& returned = {})
 {
-    const DialogVisit visit = openThroughDialog(path);
+    const DialogVisit visit = openThroughDialog(path, {}, returned);
     return visit.shown && visit.refusal.isEmpty();
 }
 
@@ -267,6 +306,48 @@ inline VideoSurface* shownSurface()
         if (s->isVisible())
             return s;
     return nullptr;
+}
+
+// A property as the form data states it: enumerations by their names, a picture by its
+// size, a font by face and pixel height; "class", "geometry", "place", "size" and
+// "focus chain" read the object itself.
+inline QVariant formValue(QObject* object, const QString& property)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (property == QLatin1String("class"))
+        return QString::fromLatin1(object->metaObject()->className());
+    if (property == QLatin1String("geometry"))
+        return widget->geometry();
+    if (property == QLatin1String("place"))
+        return widget->pos();
+    if (property == QLatin1String("size"))
+        return widget->size();
+    if (property == QLatin1String("font")) {
+        auto* form = qobject_cast<TForm*>(object);
+        const QFont f = form ? form->clientArea()->font() : widget->font();
+        return QStringLiteral("%1 %2%3").arg(f.families().value(0)).arg(f.pixelSize()).arg(f.italic() ? " italic" : "");
+    }
+    if (property == QLatin1String("focus chain")) {
+        QStringList names; // the widgets Tab can reach, in the window's chain
+        for (QWidget* w = widget->nextInFocusChain(); w != widget; w = w->nextInFocusChain())
+            if (w->isVisibleTo(widget) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                names.append(w->objectName());
+        return names;
+    }
+    const QMetaObject* mo = object->metaObject();
+    const int index = mo->indexOfProperty(property.toLatin1().constData());
+    if (index < 0)
+        return QStringLiteral("no property %1").arg(property);
+    const QMetaProperty mp = mo->property(index);
+    const QVariant value = mp.read(object);
+    if (mp.isEnumType()) {
+        const QMetaEnum e = mp.enumerator();
+        const int n = value.toInt();
+        return QString::fromLatin1(e.isFlag() ? e.valueToKeys(n) : QByteArray(e.valueToKey(n)));
+    }
+    if (value.metaType() == QMetaType::fromType<QImage>())
+        return value.value<QImage>().size();
+    return value;
 }
 
 // The media framework's own message for a file it cannot open, as the device reports it.

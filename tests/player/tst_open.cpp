@@ -205,11 +205,9 @@ private slots:
         Form1->resize(371, 400);
         QTRY_VERIFY(Form1->ClientHeight() > 300);
 
-        QSignalSpy percent(Form1->Gauge1, &TGauge::percentChanged);
-        QVERIFY(open(fixture("video.avi")));
-        QCOMPARE(Form1->Gauge1->Progress(), 0); // before any tick
-        QVERIFY(!percent.isEmpty());
-        QCOMPARE(percent.last().value(0).toInt(), 0);
+        int progress = -1;
+        QVERIFY(open(fixture("video.avi"), [&] { progress = Form1->Gauge1->Progress(); }));
+        QCOMPARE(progress, 0); // before any tick
         QCOMPARE(Form1->ClientHeight(), 232);
         QCOMPARE(Form1->Bevel1->geometry(), QRect(8, 96, 168, 128));
         QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - video.avi"));
@@ -269,8 +267,9 @@ private slots:
         const QString message = frameworkMessage(fixture(file));
         QVERIFY(!message.isEmpty());
 
-        QVERIFY(open(fixture(file))); // the dialog takes it: the file exists
-        QCOMPARE(state(), expected);  // before any tick
+        QStringList after;
+        QVERIFY(open(fixture(file), [&] { after = state(); })); // the dialog takes it: it exists
+        QCOMPARE(after, expected); // before any tick
         QCOMPARE(program->errors.take(), QStringList{errorBoxText(message)});
         QVERIFY(!shownSurface());
         QCOMPARE(mp->EnabledButtons(), TMediaPlayer::TMPBtnTypes());

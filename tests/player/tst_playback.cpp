@@ -211,13 +211,22 @@ private slots:
         QTRY_COMPARE(gauge->PercentDone(), 100);
 
         QSignalSpy percent(gauge, &TGauge::percentChanged);
-        QVERIFY(open(fixture(second)));
-        QCOMPARE(gauge->Progress(), 0);
-        QCOMPARE(gauge->PercentDone(), 0);
-        QCOMPARE(gauge->MaxValue(), Form1->MediaPlayer1->Length());
+        int progress = -1;
+        int percentDone = -1;
+        int maxValue = -1;
+        QList<int> redraws;
+        QVERIFY(open(fixture(second), [&] {
+            progress = gauge->Progress();
+            percentDone = gauge->PercentDone();
+            maxValue = gauge->MaxValue();
+            redraws = values(percent);
+        }));
+        QCOMPARE(progress, 0);
+        QCOMPARE(percentDone, 0);
+        QCOMPARE(maxValue, Form1->MediaPlayer1->Length());
         // The new range may redraw the old value once; the last redraw of the open is 0 %.
-        QVERIFY(!percent.isEmpty());
-        QCOMPARE(values(percent).last(), 0);
+        QVERIFY(!redraws.isEmpty());
+        QCOMPARE(redraws.last(), 0);
     }
 
     // Ticks go on while a modal loop runs: media keep playing and the gauge keeps moving.
@@ -249,16 +258,10 @@ private slots:
             ticksWhileShown = ticks.size() - before;
         };
         if (about) {
-            bool shown = false;
-            QPointer<QTimer> poll = when([] { return Form2->isVisible(); }, [&] {
-                shown = true;
+            QVERIFY(aboutCommand([&] {
                 whileShown(Form2);
                 QTest::mouseClick(Form2->Button1, Qt::LeftButton);
-            });
-            QMenuBar* bar = Form1->menuBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Form1->About1->action()).center());
-            delete poll.data();
-            QVERIFY(shown);
+            }));
         } else {
             const DialogVisit visit = openThroughDialog(QString(), [&](QFileDialog* dialog) { whileShown(dialog); });
             QVERIFY(visit.shown);

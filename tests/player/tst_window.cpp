@@ -7,47 +7,6 @@ using namespace player_test;
 
 namespace {
 
-// A property as the form data states it: enumerations by their names, a picture by its
-// size, a font by face and pixel height; "class", "geometry", "place", "size" and
-// "focus chain" read the object itself.
-QVariant readBack(QObject* object, const QString& property)
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (property == QLatin1String("class"))
-        return QString::fromLatin1(object->metaObject()->className());
-    if (property == QLatin1String("geometry"))
-        return widget->geometry();
-    if (property == QLatin1String("place"))
-        return widget->pos();
-    if (property == QLatin1String("size"))
-        return widget->size();
-    if (property == QLatin1String("font")) {
-        const QFont f = object == Form1 ? Form1->clientArea()->font() : widget->font();
-        return QStringLiteral("%1 %2").arg(f.families().value(0)).arg(f.pixelSize());
-    }
-    if (property == QLatin1String("focus chain")) {
-        QStringList names; // the widgets Tab can reach, in the window's chain
-        for (QWidget* w = widget->nextInFocusChain(); w != widget; w = w->nextInFocusChain())
-            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
-                names.append(w->objectName());
-        return names;
-    }
-    const QMetaObject* mo = object->metaObject();
-    const int index = mo->indexOfProperty(property.toLatin1().constData());
-    if (index < 0)
-        return QStringLiteral("no property %1").arg(property);
-    const QMetaProperty mp = mo->property(index);
-    const QVariant value = mp.read(object);
-    if (mp.isEnumType()) {
-        const QMetaEnum e = mp.enumerator();
-        const int n = value.toInt();
-        return QString::fromLatin1(e.isFlag() ? e.valueToKeys(n) : QByteArray(e.valueToKey(n)));
-    }
-    if (value.metaType() == QMetaType::fromType<QImage>())
-        return value.value<QImage>().size();
-    return value;
-}
-
 QObject* named(const QString& name)
 {
     return name == QLatin1String("Form1") ? static_cast<QObject*>(Form1) : Form1->findComponent(name);
@@ -168,7 +127,7 @@ private slots:
         QFETCH(QString, component);
         QFETCH(QString, property);
         QFETCH(QVariant, expected);
-        const QVariant actual = readBack(named(component), property);
+        const QVariant actual = formValue(named(component), property);
         QCOMPARE(actual, expected);
     }
 
@@ -265,31 +224,21 @@ private slots:
     }
 
     // Alt+A and a click on the menu bar both run the About command.
-    void aboutCommand_data()
+    void aboutKeyAndMenu_data()
     {
         QTest::addColumn<bool>("byKey");
         QTest::newRow("Alt+A") << true;
         QTest::newRow("click on the menu bar") << false;
     }
 
-    void aboutCommand()
+    void aboutKeyAndMenu()
     {
         QFETCH(bool, byKey);
-        bool shown = false;
         bool shownModal = false;
-        QPointer<QTimer> poll = when([] { return Form2->isVisible(); }, [&] {
-            shown = true;
+        QVERIFY2(aboutCommand([&] {
             shownModal = Form2->isModal() && QApplication::activeModalWidget() == Form2;
             QTest::mouseClick(Form2->Button1, Qt::LeftButton);
-        });
-        if (byKey) {
-            QTest::keyClick(Form1, Qt::Key_A, Qt::AltModifier);
-        } else {
-            QMenuBar* bar = Form1->menuBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Form1->About1->action()).center());
-        }
-        delete poll.data();
-        QVERIFY2(shown, "the About window was not shown");
+        }, byKey), "the About window was not shown");
         QVERIFY(shownModal);
         QVERIFY(!Form2->isVisible());
         QVERIFY(Form1->isVisible());
