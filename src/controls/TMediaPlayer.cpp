@@ -636,11 +636,12 @@ void TMediaPlayer::keyPressEvent(QKeyEvent* event)
     }
 }
 
-// The focus goes to the bar as a whole; a screen reader is told which button has it.
+// The focus goes to the bar as a whole; a screen reader is told which button has it, after
+// Qt has announced the bar itself (which it does once this handler has returned).
 void TMediaPlayer::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    accessibility::focusMarkMoved(this);
+    QMetaObject::invokeMethod(this, [this] { accessibility::focusMarkMoved(this); }, Qt::QueuedConnection);
 }
 
 void TMediaPlayer::changeEvent(QEvent* event)
