@@ -1,0 +1,109 @@
+// One input through the media device's open-and-preroll path, as a file the user picked
+// would go: written to a regular file, opened, asked what the player asks after an open
+// (size, length, position), stepped and sought once, closed. Built as a libFuzzer target
+// with clang (ORVANNE_FUZZ) or driven by the mutation loop in MutationLoop.cpp.
+
+#include "FuzzOpen.h"
+
+#include "MediaDevice.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// What an open that reports success must hold to; anything else is a fault to keep.
+void require(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "orvanne-fuzz-open: open succeeded but %s\n", what);
+    std::abort();
+}
+
+struct Harness {
+    std::unique_ptr<QCoreApplication> app;
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<media::MediaDevice> device; // one device: every open also closes the last
+};
+
+Harness* harness = nullptr;
+
+} // namespace
+
+namespace fuzz {
+
+void initialise(int* argc, char*** argv)
+{
+    if (harness)
+        return;
+    // Silent, real-time audio: the machine may have no sound device.
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        qputenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX");
+    harness = new Harness;
+    harness->app = std::make_unique<QCoreApplication>(*argc, *argv);
+    if (!harness->dir.isValid()) {
+        std::fprintf(stderr, "orvanne-fuzz-open: no scratch folder\n");
+        std::abort();
+    }
+    harness->path = harness->dir.filePath(QStringLiteral("input.avi"));
+    harness->device = std::make_unique<media::MediaDevice>();
+}
+
+Outcome runOne(const uint8_t* data, size_t size)
+{
+    QFile file(harness->path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
+        std::fprintf(stderr, "orvanne-fuzz-open: cannot write %s\n", qPrintable(harness->path));
+        std::abort();
+    }
+    file.close();
+
+    media::MediaDevice& device = *harness->device;
+    Outcome outcome = Outcome::Refused;
+    try {
+        device.open(harness->path);
+        outcome = Outcome::Opened;
+        require(device.isOpen(), "the device is not open");
+        require(device.mode() == media::MediaDevice::Mode::Stopped, "the device is not stopped");
+        const qint32 length = device.length();
+        require(length >= 0, "the length is negative");
+        require(device.position() >= 0 && device.position() <= length, "the position lies outside the media");
+        require(device.hasVideo() == !device.naturalSize().isEmpty(), "picture and natural size disagree");
+        if (device.hasVideo())
+            device.step(1);
+        device.seek(length / 2);
+        QCoreApplication::processEvents();
+        require(device.position() >= 0 && device.position() <= length, "the position left the media");
+    } catch (const media::MediaError& error) {
+        require(outcome == Outcome::Refused, "a later call threw");
+        require(!device.isOpen(), "a failed open left the device open");
+        require(*error.what() != '\0', "the error has no message");
+    }
+    device.close();
+    QCoreApplication::processEvents();
+    return outcome;
+}
+
+} // namespace fuzz
+
+#ifdef ORVANNE_LIBFUZZER
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::initialise(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::runOne(data, size);
+    return 0;
+}
+#endif
