@@ -1,6 +1,6 @@
 // The two windows as a screen reader sees them through Qt's accessibility API: the role,
 // name, value and state of every control, the transport bar pressed and followed through
-// it, and the keyboard rules of the bar and of the About window.
+// it, and the bar's keyboard use as a screen reader follows it.
 
 #include "PlayerTest.h"
 
@@ -304,27 +304,13 @@ private slots:
         QVERIFY(barButton("Previous")->state().focused);
     }
 
-    // The About window: Enter presses OK, Escape does nothing, the close box does what OK
-    // does, and a screen reader's press of OK closes it too.
-    void aboutWindow_data()
+    // The About window's OK is the focused default button; a screen reader's press of it
+    // closes the window as a click does. (Its keys and close box: tests/player/tst_about.cpp.)
+    void aboutOk()
     {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<bool>("closes");
-        QTest::addColumn<bool>("pressesOk");
-        QTest::newRow("Enter") << "Return" << true << true;
-        QTest::newRow("keypad Enter") << "Enter" << true << true;
-        QTest::newRow("Escape") << "Escape" << false << false;
-        QTest::newRow("close box") << "close box" << true << false;
-        QTest::newRow("press action") << "press action" << true << true;
-    }
-    void aboutWindow()
-    {
-        QFETCH(QString, how);
-        QFETCH(bool, closes);
-        QFETCH(bool, pressesOk);
         QSignalSpy ok(Form2->Button1, &QAbstractButton::clicked);
-        bool closedByIt = false;
         bool shown = false;
+        bool closed = false;
         QPointer<QTimer> poll = when([] {
             return Form2->isVisible() && Form2->isActiveWindow() && QApplication::focusWidget() == Form2->Button1;
         }, [&] {
@@ -332,28 +318,18 @@ private slots:
             QAccessibleInterface* button = iface(Form2->Button1);
             QVERIFY(button->state().focused);
             QVERIFY(button->state().defaultButton);
-            if (how == QLatin1String("Return"))
-                QTest::keyClick(Form2->Button1, Qt::Key_Return);
-            else if (how == QLatin1String("Enter"))
-                QTest::keyClick(Form2->Button1, Qt::Key_Enter, Qt::KeypadModifier);
-            else if (how == QLatin1String("Escape"))
-                QTest::keyClick(Form2->Button1, Qt::Key_Escape);
-            else if (how == QLatin1String("close box"))
-                Form2->windowHandle()->close();
-            else
-                button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            // A press action animates the click, so it lands a moment later; keys act at once.
-            closedByIt = how == QLatin1String("press action") ? waitFor([] { return !Form2->isVisible(); })
-                                                              : !Form2->isVisible();
-            if (!closedByIt)
+            QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            // The press is an animated click: it lands a moment later.
+            closed = waitFor([] { return !Form2->isVisible(); });
+            if (!closed)
                 Form2->windowHandle()->close();
         });
         Form1->About1->Click();
         delete poll.data();
         QVERIFY(shown);
-        QCOMPARE(closedByIt, closes);
-        QCOMPARE(ok.count(), pressesOk ? 1 : 0);
-        QVERIFY(!Form2->isVisible());
+        QVERIFY(closed);
+        QCOMPARE(ok.count(), 1);
     }
 };
 
