@@ -299,6 +299,13 @@ inline int shownFrame(QPoint pictureTopLeft = QPoint(12, 100), int rowInPicture 
     return -1;
 }
 
+// Saves a picture of the window into $ORVANNE_SHOT_DIR, when set, for a person to look at.
+inline void saveShot(QWidget* window, const QString& name)
+{
+    if (const QString dir = qEnvironmentVariable("ORVANNE_SHOT_DIR"); !dir.isEmpty())
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
 // The video surface Form1's client area shows, or null when none is visible.
 inline VideoSurface* shownSurface()
 {

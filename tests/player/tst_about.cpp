@@ -218,6 +218,7 @@ private slots:
         QVERIFY(aboutCommand([&] {
             Form2->move(300, 200); // the user drags it
             first = Form2->clientArea()->grab().toImage();
+            saveShot(Form2, QStringLiteral("about"));
             QTest::mouseClick(Form2->Button1, Qt::LeftButton);
         }));
         QPoint place;

@@ -150,6 +150,7 @@ private slots:
         if (picture.isNull()) {
             QVERIFY(!shownSurface());
             QCOMPARE(mp->Position(), 0);
+            saveShot(Form1, QStringLiteral("layout-") + QTest::currentDataTag());
             // The client area ends where the frame begins: the frame is out of sight.
             QCOMPARE(clientImage().height(), frame.top());
             return;
@@ -160,6 +161,7 @@ private slots:
         // The one-frame step of the open shows frame 1.
         QTRY_COMPARE(mp->Position(), 1);
         QTRY_COMPARE(shownFrame(picture.topLeft()), 1);
+        saveShot(Form1, QStringLiteral("layout-") + QTest::currentDataTag());
         // The frame is drawn round it, 4 pixels off, in its new size.
         const QImage img = clientImage();
         QCOMPARE(img.pixel(frame.topLeft()), shadow().rgb());
@@ -178,6 +180,7 @@ private slots:
         QVERIFY(shownSurface());
         QCOMPARE(shownSurface()->geometry(), QRect(12, 100, 640, 96));
         QTRY_COMPARE(shownFrame(), 1);
+        saveShot(Form1, QStringLiteral("wide-video"));
 
         const QImage img = Form1->grab().toImage();
         QCOMPARE(img.width(), 371);
@@ -281,7 +284,7 @@ private slots:
     void overflow_data()
     {
         QTest::addColumn<int>("top");
-        QTest::addColumn<bool>("frameFitted"); // steps 9 and 10 ran before the overflow
+        QTest::addColumn<bool>("frameFitted"); // the frame was fitted before the overflow
         // Bevel1.Top + 4 for the picture's place: nothing after it runs.
         QTest::newRow("frame's top + 4") << INT_MAX - 2 << false;
         // Bevel1.Top + Bevel1.Height for the client height: the frame is already fitted.
