@@ -21,6 +21,9 @@ struct MiniObjectUnref {
 struct ErrorFree {
     void operator()(GError* e) const { g_error_free(e); }
 };
+struct IteratorFree {
+    void operator()(GstIterator* it) const { gst_iterator_free(it); }
+};
 struct GFree {
     void operator()(gpointer p) const { g_free(p); }
 };
@@ -32,6 +35,7 @@ using CapsPtr = std::unique_ptr<GstCaps, MiniObjectUnref>;
 using SamplePtr = std::unique_ptr<GstSample, MiniObjectUnref>;
 using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 using CharPtr = std::unique_ptr<gchar, GFree>;
+using IteratorPtr = std::unique_ptr<GstIterator, IteratorFree>;
 
 // Takes a new (possibly floating) object reference as our own.
 template <class T>

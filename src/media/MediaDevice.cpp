@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <utility>
@@ -20,6 +22,15 @@ namespace {
 constexpr GstClockTime kOpenTimeout = 10 * GST_SECOND;
 // Longest wait for a playing pipeline to pause before a step.
 constexpr GstClockTime kPauseTimeout = 2 * GST_SECOND;
+// How often the preroll wait looks at the pipeline's readers, and how long they may all
+// stand still before the open is given up (decodebin drops an error a demuxer raises
+// while it is still being plugged: nothing else would ever end the wait).
+constexpr gint64 kPrerollPollUs = 50 * 1000;
+constexpr gint64 kReadersStoppedUs = 500 * 1000;
+// A stream that stands at or past its end this long while playing has ended (wavparse
+// never sends EOS for a data chunk cut inside a sample, and spins instead).
+constexpr int kEndWatchMs = 250;
+constexpr int kEndWatchTicks = 4;
 
 constexpr auto kRelayedMessages = GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS | GST_MESSAGE_ASYNC_DONE
                                                  | GST_MESSAGE_STEP_DONE | GST_MESSAGE_DURATION_CHANGED
@@ -56,6 +67,62 @@ void requireRegularFile(const QString& path)
         throw MediaError(quoted + " is not a regular file.");
 }
 
+// The framework's own text for a failure it detected but did not report.
+std::string frameworkText(GQuark domain, gint code)
+{
+    gst::CharPtr text(gst_error_get_message(domain, code));
+    return text && *text ? std::string(text.get()) : kUnknownError;
+}
+
+// Whether a pad reads its upstream in its own task (a demuxer or parser pulling from the
+// file); 1 while that task runs, 0 when it has stopped, -1 for other pads.
+int pullingTaskRunning(GstPad* pad)
+{
+    GST_OBJECT_LOCK(pad);
+    const bool pulls = GST_PAD_IS_SINK(pad) && GST_PAD_MODE(pad) == GST_PAD_MODE_PULL && GST_PAD_TASK(pad);
+    gst::ObjectPtr<GstTask> task(pulls ? GST_TASK(gst_object_ref(GST_PAD_TASK(pad))) : nullptr);
+    GST_OBJECT_UNLOCK(pad);
+    if (!task)
+        return -1;
+    return gst_task_get_state(task.get()) == GST_TASK_STARTED ? 1 : 0;
+}
+
+// Calls visit with each object the iterator yields (again after a resync: visit must not
+// mind seeing one twice).
+template <class F>
+void forEach(GstIterator* iterator, F visit)
+{
+    gst::IteratorPtr it(iterator);
+    auto call = [](const GValue* item, gpointer data) { (*static_cast<F*>(data))(g_value_get_object(item)); };
+    while (gst_iterator_foreach(it.get(), call, &visit) == GST_ITERATOR_RESYNC)
+        gst_iterator_resync(it.get());
+}
+
+// When the pipeline has readers that pull from the file and every one of them has
+// stopped: an element whose reader stopped; else null.
+gst::ObjectPtr<GstElement> stoppedReader(GstElement* pipeline)
+{
+    gst::ObjectPtr<GstElement> stopped;
+    bool running = false;
+    forEach(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](gpointer element) {
+        forEach(gst_element_iterate_sink_pads(GST_ELEMENT(element)), [&](gpointer pad) {
+            const int state = pullingTaskRunning(GST_PAD(pad));
+            running = running || state == 1;
+            if (state == 0 && !stopped)
+                stopped = gst::addRef(GST_ELEMENT(element));
+        });
+    });
+    return running ? nullptr : std::move(stopped);
+}
+
+// Whether a sink of the pipeline took the format of a stream: something was decoded.
+bool negotiated(GstElement* sink)
+{
+    gst::ObjectPtr<GstPad> pad(sink ? gst_element_get_static_pad(sink, "sink") : nullptr);
+    gst::CapsPtr caps(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
+    return caps != nullptr;
+}
+
 void initFramework()
 {
     GError* raw = nullptr;
@@ -74,7 +141,9 @@ struct MediaDevice::Impl {
     std::unique_ptr<QObject> context; // queued calls of this media die with it
     gst::ObjectPtr<GstElement> pipeline;
     std::unique_ptr<FrameSink> frames;
+    gst::ObjectPtr<GstElement> audioSink;
     std::unique_ptr<BusRelay> relay;
+    int ticksAtEnd = 0; // end watch: ticks the playing stream has stood at its end
 
     Mode mode = Mode::NotOpen;
     bool video = false;
@@ -131,7 +200,9 @@ struct MediaDevice::Impl {
         relay.reset();
         context.reset();
         frames.reset();
+        audioSink.reset();
         pipeline.reset();
+        ticksAtEnd = 0;
         video = false;
         format = {};
         duration = GST_CLOCK_TIME_NONE;
@@ -159,14 +230,28 @@ struct MediaDevice::Impl {
         if (ret != GST_STATE_CHANGE_ASYNC)
             return;
         const gint64 deadline = g_get_monotonic_time() + gint64(kOpenTimeout / GST_USECOND);
+        gint64 readersStoppedSince = -1;
         for (;;) {
-            const gint64 left = deadline - g_get_monotonic_time();
+            const gint64 now = g_get_monotonic_time();
+            const gint64 left = deadline - now;
             if (left <= 0)
                 throw MediaError(kUnknownError); // the framework said nothing in time
             gst::MessagePtr message(gst_bus_timed_pop_filtered(
-                bus.get(), GstClockTime(left) * GST_USECOND, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
-            if (!message)
-                throw MediaError(kUnknownError);
+                bus.get(), GstClockTime(std::min(left, kPrerollPollUs)) * GST_USECOND,
+                GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
+            if (!message) {
+                gst::ObjectPtr<GstElement> stopped = stoppedReader(pipeline.get());
+                if (!stopped) {
+                    readersStoppedSince = -1;
+                } else if (readersStoppedSince < 0) {
+                    readersStoppedSince = now;
+                } else if (now - readersStoppedSince >= kReadersStoppedUs) {
+                    const char* klass = gst_element_get_metadata(stopped.get(), GST_ELEMENT_METADATA_KLASS);
+                    const bool demuxer = klass && std::strstr(klass, "Demux");
+                    throw MediaError(frameworkText(GST_STREAM_ERROR, demuxer ? GST_STREAM_ERROR_DEMUX : GST_STREAM_ERROR_FAILED));
+                }
+                continue;
+            }
             if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR)
                 throw MediaError(errorText(message.get()));
             if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline.get()))
@@ -187,7 +272,7 @@ struct MediaDevice::Impl {
 
         context = std::make_unique<QObject>();
         pipeline = gst::adoptFloating(gst_element_factory_make("playbin", nullptr));
-        auto audioSink = gst::adoptFloating(gst_element_factory_make("autoaudiosink", nullptr));
+        audioSink = gst::adoptFloating(gst_element_factory_make("autoaudiosink", nullptr));
         if (!pipeline || !audioSink)
             throw MediaError("GStreamer's playbin or autoaudiosink is missing.");
         frames = std::make_unique<FrameSink>(context.get(), [this](const QImage& frame) { emit q->frameReady(frame); });
@@ -197,9 +282,30 @@ struct MediaDevice::Impl {
         awaitPreroll();
 
         video = frames->negotiated(&format);
+        // Prerolled on the end of a stream none of whose data could be decoded.
+        if (!video && !negotiated(audioSink.get()))
+            throw MediaError(frameworkText(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE));
         queryDuration();
         relay = std::make_unique<BusRelay>(pipeline.get(), kRelayedMessages, context.get(),
                                            [this](GstMessage* message) { onMessage(message); });
+        auto* endWatch = new QTimer(context.get());
+        QObject::connect(endWatch, &QTimer::timeout, context.get(), [this] { watchEnd(); });
+        endWatch->start(kEndWatchMs);
+    }
+
+    // The end of a stream that never says so: see kEndWatchMs.
+    void watchEnd()
+    {
+        gint64 t = -1;
+        const bool pastEnd = mode == Mode::Playing && !atEnd && GST_CLOCK_TIME_IS_VALID(duration) && duration > 0
+            && gst_element_query_position(pipeline.get(), GST_FORMAT_TIME, &t) && t >= 0
+            && GstClockTime(t) >= duration;
+        ticksAtEnd = pastEnd ? ticksAtEnd + 1 : 0;
+        if (ticksAtEnd < kEndWatchTicks)
+            return;
+        ticksAtEnd = 0;
+        setState(GST_STATE_PAUSED);
+        reachEnd();
     }
 
     void reachEnd()

@@ -32,7 +32,9 @@ public:
     ~MediaDevice() override; // closes the media and waits until it is closed
 
     // Closes any open media, then opens the regular file at path and waits, bounded,
-    // until its first frame is ready. Throws MediaError with the framework's message.
+    // until its first frame is ready. Throws MediaError with the framework's message, also
+    // for media none of whose streams decodes and for a preroll whose readers all stopped
+    // without a word (the framework's own text for that kind of failure).
     void open(const QString& path);
     void close();
 
