@@ -39,3 +39,12 @@ package: build
 
 install-test: build
 	@bash packaging/test-install.sh $(BUILD)
+
+# The benchmark: the player against the floor of the same work and against gst-play-1.0,
+# printed as a table and written to bench/results.md (see bench/run.sh).
+.PHONY: bench
+bench: setup
+	@bash bench/setup.sh
+	@cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) --target bench-tools
+	@BENCH_COMMAND="make bench" bash bench/run.sh $(BUILD)

@@ -1,0 +1,171 @@
+// In-process timings of the player, driven as a person drives it: the program's two windows
+// made as its main makes them, the open button clicked, the file's name typed into the file
+// dialog (which starts in the current folder), the transport bar's Step button clicked.
+//
+//   orvanne-bench-harness open FILE
+//       ms from the caption naming the file (set just before the open command opens the
+//       media) until the first frame is drawn; for media without a picture, until the
+//       window is drawn again after the open.
+//   orvanne-bench-harness step FILE COUNT
+//       opens FILE, then clicks Step COUNT times, each once the frame before is drawn;
+//       prints the ms from each click to its new frame drawn, one per line.
+//
+// "Drawn" is the end of the window's repaint that painted the video surface: the surface
+// has painted into the backing store and the store has been flushed to the window.
+#include "TApplication.h"
+#include "TMediaPlayer.h"
+#include "TSpeedButton.h"
+#include "Unit_about.h"
+#include "Unit_v.h"
+#include "VideoSurface.h"
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+// Sees every event the program gets, to time the repaints that show a video frame.
+class BenchApplication : public TApplication {
+public:
+    using TApplication::TApplication;
+
+    QElapsedTimer clock;
+    qint64 captionAt = -1;   // ns: the open command named the file in the caption
+    qint64 drawnAt = -1;     // ns: end of the last repaint that flushed a new picture
+    qint64 drawnKey = 0;     // the picture it showed
+    qint64 windowDrawnAt = -1; // ns: end of the last repaint of any kind
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::WindowTitleChange && receiver == Form1 && captionAt < 0
+            && Form1->windowTitle().startsWith(QLatin1String("Multimedia Player - ")))
+            captionAt = clock.nsecsElapsed();
+        const bool repaint = type == QEvent::UpdateRequest || type == QEvent::Expose;
+        depth += repaint;
+        const bool result = TApplication::notify(receiver, event);
+        depth -= repaint;
+        if (type == QEvent::Paint) {
+            if (auto* surface = qobject_cast<VideoSurface*>(receiver); surface && !surface->frame().isNull()) {
+                paintedKey = surface->frame().cacheKey();
+                painted = true;
+            }
+        }
+        if ((repaint && depth == 0) || (type == QEvent::Paint && depth == 0)) {
+            const qint64 now = clock.nsecsElapsed();
+            windowDrawnAt = now;
+            if (painted) {
+                drawnAt = now;
+                drawnKey = paintedKey;
+                painted = false;
+            }
+        }
+        return result;
+    }
+
+private:
+    int depth = 0;
+    bool painted = false;
+    qint64 paintedKey = 0;
+};
+
+BenchApplication* app()
+{
+    return static_cast<BenchApplication*>(QCoreApplication::instance());
+}
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+// Clicks the open button and types name into the file dialog's name box; returns once the
+// open command's handler has run.
+bool openByDialog(const QString& name)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* box = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!box || !dialog->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, name);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll->start(5);
+    QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+    return app()->captionAt >= 0;
+}
+
+int openTiming(const QString& name)
+{
+    const bool picture = !name.endsWith(QLatin1String(".wav")) && !name.endsWith(QLatin1String(".mid"));
+    if (!openByDialog(name)) {
+        fprintf(stderr, "harness: the open command did not run\n");
+        return 1;
+    }
+    const qint64 handlerDone = app()->clock.nsecsElapsed();
+    const bool drawn = QTest::qWaitFor(
+        [&] { return picture ? app()->drawnAt > app()->captionAt : app()->windowDrawnAt > handlerDone; }, 10000);
+    if (!drawn) {
+        fprintf(stderr, "harness: nothing drawn after the open\n");
+        return 1;
+    }
+    const qint64 end = picture ? app()->drawnAt : app()->windowDrawnAt;
+    printf("%.1f\n", ms(end - app()->captionAt));
+    return 0;
+}
+
+int stepTiming(const QString& name, int count)
+{
+    if (!openByDialog(name))
+        return 1;
+    // The open command itself shows the first frame and steps once: let that settle.
+    QTest::qWait(500);
+    TMediaPlayer* player = Form1->MediaPlayer1;
+    const QPoint step = player->buttonRect(TMediaPlayer::btStep).center();
+    for (int i = 0; i < count; ++i) {
+        const qint64 key = app()->drawnKey;
+        const qint64 start = app()->clock.nsecsElapsed();
+        QTest::mouseClick(player, Qt::LeftButton, {}, step);
+        if (!QTest::qWaitFor([&] { return app()->drawnKey != key && app()->drawnAt > start; }, 5000)) {
+            fprintf(stderr, "harness: step %d drew no new frame\n", i + 1);
+            return 1;
+        }
+        printf("%.1f\n", ms(app()->drawnAt - start));
+        QTest::qWait(20); // a person's next click comes later still
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchApplication application(argc, argv);
+    application.clock.start();
+    const QStringList args = application.arguments();
+    const bool open = args.size() == 3 && args[1] == QLatin1String("open");
+    const bool step = args.size() == 4 && args[1] == QLatin1String("step");
+    if (!open && !step) {
+        fprintf(stderr, "usage: orvanne-bench-harness open FILE | step FILE COUNT\n");
+        return 2;
+    }
+    application.CreateForm(Form1);
+    application.CreateForm(Form2);
+    application.MainForm()->show();
+    if (!QTest::qWaitForWindowExposed(Form1)) {
+        fprintf(stderr, "harness: the player window was not shown\n");
+        return 1;
+    }
+    return open ? openTiming(args[2]) : stepTiming(args[2], args[3].toInt());
+}
