@@ -15,6 +15,8 @@ packages=(
   gstreamer1.0-tools xvfb xauth imagemagick
   # packaging: icon sizes, launcher/metainfo checks, the .deb, the installed-window check
   librsvg2-bin desktop-file-utils appstream dpkg-dev xdotool x11-utils
+  # robustness: the close-request helper (Xlib), `make fuzz` (clang with libFuzzer)
+  libx11-dev clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Closes the real orvanne-player in each busy state and checks that the process ends by
+# itself, with exit status 0, within the bound (1 s; ORVANNE_CLOSE_BOUND_MS overrides it,
+# e.g. for sanitizer builds). Runs under its own Xvfb; xdotool is the user's hand, and
+# xclose is the window manager's close box (a WM_DELETE_WINDOW message).
+#
+#   close-under-load.sh PLAYER XCLOSE FIXTURES
+#
+# Exit status 77 (CTest: skipped) when Xvfb or xdotool is missing.
+set -uo pipefail
+
+player=${1:?usage: close-under-load.sh PLAYER XCLOSE FIXTURES}
+xclose=${2:?}
+fixtures=${3:?}
+bound_ms=${ORVANNE_CLOSE_BOUND_MS:-1000}
+
+if [ -z "${ORVANNE_UNDER_XVFB:-}" ]; then
+  for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+  done
+  export ORVANNE_UNDER_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
+export QT_QPA_PLATFORM=xcb
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+pid=
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  [ -f "$scratch/log" ] && sed 's/^/  player: /' "$scratch/log"
+  return 1
+}
+
+# The visible top-level windows of the player, newest last.
+windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
+
+# Waits (up to 20 s) until the player shows a window named exactly $1; prints its id.
+window_named() {
+  local name=$1 w
+  for _ in $(seq 200); do
+    for w in $(windows); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$name" ] && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the player shows a window other than its main window; prints its id.
+other_window() {
+  local main=$1 w
+  for _ in $(seq 200); do
+    for w in $(windows); do
+      [ "$w" != "$main" ] && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# A click at client coordinates of the main window (below its menu bar).
+click_client() { # window x y
+  local menubar=24
+  xdotool mousemove --window "$1" "$2" $(($3 + menubar)) click 1
+}
+
+start_player() {
+  "$player" >"$scratch/log" 2>&1 &
+  pid=$!
+  main=$(window_named "Orvanne Multimedia Player") || { fail "$case: the player window never showed"; return 1; }
+  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+}
+
+# Types path into the open dialog that is showing and accepts it.
+answer_dialog() { # dialog path
+  xdotool windowfocus --sync "$1"
+  xdotool key --window "$1" ctrl+a
+  xdotool type --window "$1" --delay 5 "$2"
+  xdotool key --window "$1" Return 2>/dev/null # the dialog may be gone before xdotool is done with it
+}
+
+open_file() { # path; waits until the caption names it
+  click_client "$main" 20 28
+  dialog=$(other_window "$main") || { fail "$case: the open dialog never showed"; return 1; }
+  answer_dialog "$dialog" "$1"
+  window_named "Multimedia Player - $(basename "$1")" >/dev/null || { fail "$case: $1 was not opened"; return 1; }
+}
+
+# Asks the main window to close as the window manager would and times the process's end.
+close_and_time() {
+  local start end status
+  start=$(now_ms)
+  "$xclose" "$main" || { fail "$case: could not send the close request"; return 1; }
+  for _ in $(seq 1000); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$case: still running 10 s after the close request"
+    return 1
+  fi
+  wait "$pid"
+  status=$?
+  end=$(now_ms)
+  pid=
+  local took=$((end - start))
+  if [ "$status" -ne 0 ]; then
+    fail "$case: exit status $status"
+    return 1
+  fi
+  if grep -qiE 'AddressSanitizer|runtime error|segmentation|abort|critical' "$scratch/log"; then
+    fail "$case: the player reported a fault"
+    return 1
+  fi
+  if [ "$took" -gt "$bound_ms" ]; then
+    fail "$case: the process took $took ms to end (bound $bound_ms ms)"
+    return 1
+  fi
+  echo "PASS: $case: exit status 0, ended $took ms after the close request"
+}
+
+case="closing while a video plays"
+if start_player && open_file "$fixtures/video-audio.avi"; then
+  click_client "$main" 62 28 # the bar's play button
+  sleep 0.5
+  close_and_time
+fi
+
+# While a modal window is up, Qt refuses the window manager's close request for the window
+# it blocks (as a disabled window takes no close click on Windows). The request must do no
+# harm; closing the modal window and then the player window ends the program.
+refused_while_modal() { # modal-window
+  "$xclose" "$main"
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || { fail "$case: the player ended while its modal window was up"; return 1; }
+  xdotool getwindowname "$1" >/dev/null 2>&1 || { fail "$case: the modal window went away"; return 1; }
+  echo "NOTE: $case: the close request to the blocked player window was refused; the player stayed responsive"
+  "$xclose" "$1"
+  for _ in $(seq 100); do
+    [ "$(windows | grep -cx "$1")" -eq 0 ] && return 0
+    sleep 0.05
+  done
+  fail "$case: the modal window did not close"
+}
+
+case="closing while the open dialog is showing"
+if start_player; then
+  click_client "$main" 20 28
+  if dialog=$(other_window "$main"); then
+    refused_while_modal "$dialog" && close_and_time
+  else
+    fail "$case: the open dialog never showed"
+  fi
+fi
+
+case="closing while the About window is showing"
+if start_player; then
+  xdotool key --window "$main" alt+a
+  if about=$(window_named "About "); then
+    refused_while_modal "$about" && close_and_time
+  else
+    fail "$case: the About window never showed"
+  fi
+fi
+
+case="closing right after an open"
+if start_player; then
+  click_client "$main" 20 28
+  if dialog=$(other_window "$main"); then
+    answer_dialog "$dialog" "$fixtures/video.avi"
+    # No wait for the open: the close request queues behind it.
+    close_and_time
+  else
+    fail "$case: the open dialog never showed"
+  fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+echo "all closing cases passed"

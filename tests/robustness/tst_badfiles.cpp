@@ -1,0 +1,493 @@
+// The program over every kind of bad input a user can pick: each is opened through the real
+// open dialog after a good video, and either plays normally or shows the framework's message
+// in the error box, leaving the window as a failed open must leave it. A good file then
+// opens normally. Each row logs its outcome and the time from the dialog to the error box.
+//
+// Bound: an open gives up after the device's 10 s preroll wait; a row whose error takes
+// longer than kErrorBoundMs, or whose media neither ends nor fails within kPlayBoundMs of
+// play, has hung.
+
+#include "PlayerTest.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace player_test;
+
+namespace {
+
+constexpr int kErrorBoundMs = 12000;
+constexpr int kPlayBoundMs = 15000;
+
+enum class Expect { Error, Plays, Either };
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+// What the window shows that a failed open must leave alone.
+struct Layout {
+    QSize bevel;
+    int clientHeight = 0;
+    int maxValue = 0;
+    bool timer = false;
+    int frames = 0;
+
+    static Layout now()
+    {
+        return {Form1->Bevel1->size(), Form1->ClientHeight(), Form1->Gauge1->MaxValue(),
+                Form1->Timer1->Enabled(), Form1->MediaPlayer1->Frames()};
+    }
+    bool operator==(const Layout&) const = default;
+};
+
+char* toString(const Layout& l)
+{
+    return QTest::toString(QStringLiteral("bevel %1x%2, client height %3, gauge max %4, timer %5, frames %6")
+                               .arg(l.bevel.width()).arg(l.bevel.height()).arg(l.clientHeight).arg(l.maxValue)
+                               .arg(l.timer).arg(l.frames));
+}
+
+} // namespace
+
+class tst_BadFiles : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Program> m_program;
+    QTemporaryDir m_dir;
+    QStringList m_table; // input | outcome | time to error | what the player did next
+
+    QString scratch(const QString& name) const { return m_dir.filePath(name); }
+
+    // A copy of a fixture cut to its first bytes (negative: that many bytes short).
+    QString cut(const QString& fixtureName, qsizetype bytes, const QString& name)
+    {
+        QByteArray data = readAll(fixture(fixtureName));
+        data.truncate(bytes >= 0 ? bytes : data.size() + bytes);
+        const QString path = scratch(name);
+        return writeAll(path, data) ? path : QString();
+    }
+
+    // Opens video.avi and checks the window fits it: the "before" of every row and the
+    // "after" that proves the player still opens a good file.
+    static void openGoodVideo()
+    {
+        QVERIFY(open(fixture("video.avi")));
+        QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - video.avi"));
+        QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpStopped);
+        QCOMPARE(Form1->Bevel1->size(), QSize(168, 128));
+        QCOMPARE(Form1->ClientHeight(), 232);
+        QCOMPARE(Form1->Gauge1->MaxValue(), 25);
+        QCOMPARE(Form1->MediaPlayer1->Frames(), 1);
+        QTRY_COMPARE(shownFrame(), 1);
+    }
+
+    // Checks the window after an open that failed on path with message shown.
+    static void checkFailedOpen(const QString& path, const Layout& before)
+    {
+        QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - ") + fileNamePart(path));
+        QCOMPARE(Form1->MediaPlayer1->FileName(), path);
+        QCOMPARE(Form1->OpenDialog1->FileName(), QString());
+        QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpNotReady); // the earlier video was closed
+        QCOMPARE(Layout::now(), before);
+        QVERIFY(!shownSurface());
+    }
+
+    // After a successful open of a damaged file: play it, and it must end or fail in time.
+    QString playToTheEnd()
+    {
+        TMediaPlayer* mp = Form1->MediaPlayer1;
+        if (mp->Length() == 0)
+            return QStringLiteral("opened, length 0");
+        clickBar(TMediaPlayer::btPlay);
+        QElapsedTimer played;
+        played.start();
+        const bool settled = waitFor([&] { return mp->Mode() != TMediaPlayer::mpPlaying || !m_program->errors.shown().isEmpty(); },
+                                     kPlayBoundMs);
+        if (!settled)
+            return QStringLiteral("HUNG while playing");
+        const QStringList errors = m_program->errors.take();
+        if (!errors.isEmpty())
+            return QStringLiteral("opened (length %1), failed while playing after %2 ms: %3")
+                .arg(mp->Length()).arg(played.elapsed()).arg(errors.join(u' '));
+        return QStringLiteral("opened, played to the end (length %1) in %2 ms").arg(mp->Length()).arg(played.elapsed());
+    }
+
+    void record(const QString& input, const QString& outcome, const QString& time, const QString& next)
+    {
+        m_table << QStringLiteral("| %1 | %2 | %3 | %4 |").arg(input, outcome, time, next);
+    }
+
+    // The whole row: good video, then the bad input through the dialog, then a good video.
+    // duringOpen runs when the dialog has taken the name, before the open.
+    void tryInput(const QString& label, const QString& path, Expect expect, const QString& messagePart = {},
+                  const std::function<void()>& duringOpen = {})
+    {
+        openGoodVideo();
+        if (QTest::currentTestFailed())
+            return;
+        const Layout before = Layout::now();
+
+        QElapsedTimer sinceAccept;
+        DialogVisit visit = openThroughDialog(path, [&](QFileDialog* dialog) {
+            connect(dialog, &QFileDialog::fileSelected, dialog, [&] {
+                sinceAccept.start();
+                if (duringOpen)
+                    duringOpen();
+            });
+        });
+        const qint64 elapsed = sinceAccept.isValid() ? sinceAccept.elapsed() : -1;
+        QVERIFY2(visit.shown && visit.refusal.isEmpty(), qPrintable(visit.refusal));
+        const QStringList errors = m_program->errors.take();
+        QString outcome;
+        QString time = QStringLiteral("-");
+        if (!errors.isEmpty()) {
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(expect != Expect::Plays, qPrintable(errors.first()));
+            QVERIFY2(elapsed < kErrorBoundMs, qPrintable(QString::number(elapsed)));
+            if (!messagePart.isEmpty())
+                QVERIFY2(errors.first().contains(messagePart), qPrintable(errors.first()));
+            // The framework's words: which of its elements speaks first may vary between
+            // runs, but it always says something.
+            QVERIFY2(errors.first() != errorBoxText(QStringLiteral("Unknown error code")), "the framework's message was lost");
+            checkFailedOpen(path, before);
+            outcome = QStringLiteral("error box: \"%1\"").arg(errors.first());
+            time = QStringLiteral("%1 ms").arg(elapsed);
+        } else {
+            QVERIFY2(expect != Expect::Error, "the open succeeded");
+            QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpStopped);
+            QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - ") + fileNamePart(path));
+            outcome = playToTheEnd();
+            QVERIFY2(!outcome.startsWith(QLatin1String("HUNG")), qPrintable(outcome));
+            if (expect == Expect::Plays)
+                QVERIFY2(outcome.contains(QLatin1String("played to the end")), qPrintable(outcome));
+        }
+        qInfo("%s: %s (%s)", qPrintable(label), qPrintable(outcome), qPrintable(time));
+
+        openGoodVideo();
+        if (QTest::currentTestFailed())
+            return;
+        record(label, outcome, time, QStringLiteral("opened video.avi normally"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(fixturesPresent(), "ORVANNE_FIXTURES must name the folder made by make-fixtures.sh");
+        QVERIFY(QFileInfo::exists(fixture("silent.mid")));
+        QVERIFY(m_dir.isValid());
+        m_program = std::make_unique<Program>();
+        QVERIFY(Program::show());
+    }
+
+    void cleanupTestCase()
+    {
+        m_program.reset();
+        qInfo("\n| input | outcome | time to error | what the player did next |\n|---|---|---|---|\n%s",
+              qPrintable(m_table.join(u'\n')));
+    }
+
+    void cleanup()
+    {
+        // A failed row may leave a dialog or an error box up.
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            QCoreApplication::processEvents();
+        }
+        m_program->errors.take();
+    }
+
+    // Files whose content is wrong from the first byte or further in.
+    void badContent_data()
+    {
+        QTest::addColumn<QString>("fixtureName");
+        QTest::addColumn<qsizetype>("keep"); // bytes kept; -1: the whole file
+        QTest::addColumn<int>("expect");
+
+        QTest::newRow("zero-byte file (empty.wav)") << "empty.wav" << qsizetype(-1) << int(Expect::Error);
+        QTest::newRow("text named .avi") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error);
+        QTest::newRow("valid AVI, stream no decoder reads") << "undecodable.avi" << qsizetype(-1) << int(Expect::Error);
+        QTest::newRow("valid AVI, pictures garbled") << "garbled.avi" << qsizetype(-1) << int(Expect::Error);
+        QTest::newRow("AVI claiming 2147483647 x 2147483647") << "huge.avi" << qsizetype(-1) << int(Expect::Either);
+        QTest::newRow("raw AVI claiming 30000 x 30000") << "huge-raw.avi" << qsizetype(-1) << int(Expect::Either);
+        QTest::newRow("MIDI without notes") << "silent.mid" << qsizetype(-1) << int(Expect::Either);
+        QTest::newRow("WAV cut before its data chunk") << "nodata.wav" << qsizetype(-1) << int(Expect::Either);
+        QTest::newRow("Motion JPEG 2000 broken in the middle") << "broken.mj2" << qsizetype(-1) << int(Expect::Either);
+
+        // Cut short: inside the headers, just after them, in the middle of the data.
+        const qsizetype avi = QFileInfo(fixture("video.avi")).size();
+        const qsizetype wav = QFileInfo(fixture("tone.wav")).size();
+        const qsizetype mid = QFileInfo(fixture("tune.mid")).size();
+        const QList<std::pair<const char*, qsizetype>> aviCuts{
+            {"inside RIFF header", 10}, {"inside avih", 60}, {"inside strf", 180},
+            {"after the first frame", 2300}, {"in the middle", avi / 2}, {"inside the index", avi - 100}};
+        for (const auto& [where, at] : aviCuts)
+            QTest::addRow("AVI cut %s (%lld bytes)", where, qlonglong(at)) << "video.avi" << at << int(Expect::Either);
+        const QList<std::pair<const char*, qsizetype>> wavCuts{
+            {"inside RIFF header", 6}, {"inside fmt", 24}, {"inside data header", 40},
+            {"in the middle, odd", wav / 2 + 1}, {"one byte short", wav - 1}};
+        for (const auto& [where, at] : wavCuts)
+            QTest::addRow("WAV cut %s (%lld bytes)", where, qlonglong(at)) << "tone.wav" << at << int(Expect::Either);
+        const QList<std::pair<const char*, qsizetype>> midCuts{
+            {"inside MThd", 9}, {"after MThd", 14}, {"inside MTrk header", 18},
+            {"in the middle of the notes", 34}, {"inside end of track", mid - 2}};
+        for (const auto& [where, at] : midCuts)
+            QTest::addRow("MIDI cut %s (%lld bytes)", where, qlonglong(at)) << "tune.mid" << at << int(Expect::Either);
+        // Other types of fixture under the wrong name.
+        QTest::newRow("text named .wav") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error);
+        QTest::newRow("text named .mid") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error);
+    }
+
+    void badContent()
+    {
+        QFETCH(QString, fixtureName);
+        QFETCH(qsizetype, keep);
+        QFETCH(int, expect);
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        QString name = fixtureName;
+        if (tag.startsWith(QLatin1String("text named ")))
+            name = QStringLiteral("notmedia") + tag.mid(int(qstrlen("text named ")));
+        else if (keep >= 0)
+            name = QStringLiteral("cut%1-%2").arg(keep).arg(fixtureName);
+        const QString path = cut(fixtureName, keep, name);
+        QVERIFY(!path.isEmpty());
+        tryInput(tag, path, Expect(expect));
+    }
+
+    // Things that are not files, and files that change under the player.
+    void notAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("device typed into the dialog (/dev/zero)") << "device";
+        QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("deleted between the dialog and the open") << "deleted";
+        QTest::newRow("truncated to 0 between the dialog and the open") << "emptied";
+        QTest::newRow("truncated to its headers between the dialog and the open") << "cut";
+    }
+
+    void notAFile()
+    {
+        QFETCH(QString, kind);
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        if (kind == "device") {
+            tryInput(tag, QStringLiteral("/dev/zero"), Expect::Error, QStringLiteral("not a regular file"));
+        } else if (kind == "fifo") {
+            const QString path = scratch("pipe.avi");
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            tryInput(tag, path, Expect::Error, QStringLiteral("not a regular file"));
+        } else {
+            const QString path = scratch(kind + ".avi");
+            QVERIFY(QFile::copy(fixture("video.avi"), path) || writeAll(path, readAll(fixture("video.avi"))));
+            std::function<void()> change;
+            QString message;
+            if (kind == "deleted") {
+                change = [path] { QFile::remove(path); };
+                message = QStringLiteral("no such file");
+            } else if (kind == "emptied") {
+                change = [path] { QFile(path).resize(0); };
+            } else {
+                change = [path] { QFile(path).resize(400); };
+            }
+            tryInput(tag, path, Expect::Error, message, change);
+        }
+    }
+
+    // A directory typed into the dialog takes the dialog there; nothing is opened.
+    void directoryTyped()
+    {
+        openGoodVideo();
+        const Layout before = Layout::now();
+        const QString folder = scratch("a folder.avi");
+        QVERIFY(QDir().mkpath(folder));
+        QString shownFolder;
+        openThroughDialog(QString(), [&](QFileDialog* dialog) {
+            enterInNameBox(dialog, folder);
+            waitFor([&] { return dialog->directory().absolutePath() == folder; }, 5000);
+            shownFolder = dialog->directory().absolutePath();
+        });
+        QCOMPARE(shownFolder, folder);
+        QCOMPARE(m_program->errors.take(), QStringList());
+        QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - video.avi"));
+        QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpStopped);
+        QCOMPARE(Layout::now(), before);
+        openGoodVideo();
+        record(QStringLiteral("directory typed into the dialog"), QStringLiteral("the dialog shows that folder; nothing opened"),
+               QStringLiteral("-"), QStringLiteral("kept video.avi open; then opened video.avi normally"));
+    }
+
+    // Names that break naive URI building or argument parsing all play normally.
+    void unusualPath_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("spaces") << "my clip  1.avi";
+        QTest::newRow("hash") << "clip#1.avi";
+        QTest::newRow("percent") << "50%20off%.avi";
+        QTest::newRow("question mark") << "what?.avi";
+        QTest::newRow("newline") << "two\nlines.avi";
+        QTest::newRow("leading dash") << "-rf.avi";
+        QTest::newRow("non-ASCII letters") << "Übungsvideo ñ 日本.avi";
+        // 4,000 characters in all, in folders of 200.
+        QString longPath;
+        const int base = int(m_dir.path().size()) + 1;
+        while (base + longPath.size() + 200 < 4000 - 20)
+            longPath += QString(199, u'x') + u'/';
+        longPath += QString(4000 - base - int(longPath.size()) - 4, u'y') + QStringLiteral(".avi");
+        QTest::newRow("4000 characters") << longPath;
+    }
+
+    void unusualPath()
+    {
+        QFETCH(QString, relative);
+        const QString path = scratch(relative);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(writeAll(path, readAll(fixture("video.avi"))));
+        if (relative.startsWith(u'x'))
+            QCOMPARE(path.size(), 4000);
+        tryInput(QStringLiteral("path with ") + QString::fromUtf8(QTest::currentDataTag()), path, Expect::Plays);
+    }
+
+    // The file goes away or is cut short while it plays.
+    void changedWhilePlaying_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("video deleted while playing") << "video.avi" << "delete";
+        QTest::newRow("video truncated while playing") << "video.avi" << "truncate";
+        QTest::newRow("video with audio truncated while playing") << "video-audio.avi" << "truncate";
+        QTest::newRow("wave truncated while playing") << "tone.wav" << "truncate";
+    }
+
+    void changedWhilePlaying()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, change);
+        const QString path = scratch(QStringLiteral("playing-") + file);
+        QVERIFY(writeAll(path, readAll(fixture(file))));
+        QVERIFY(open(path));
+        TMediaPlayer* mp = Form1->MediaPlayer1;
+        const int length = mp->Length();
+        QVERIFY(length > 0);
+        clickBar(TMediaPlayer::btPlay);
+        QTRY_VERIFY(mp->Position() >= length / 5);
+        if (change == "delete")
+            QVERIFY(QFile::remove(path));
+        else
+            QVERIFY(QFile(path).resize(QFileInfo(path).size() / 3));
+        QElapsedTimer since;
+        since.start();
+        QVERIFY2(waitFor([&] { return mp->Mode() != TMediaPlayer::mpPlaying || !m_program->errors.shown().isEmpty(); },
+                         kPlayBoundMs),
+                 "neither ended nor failed");
+        const qint64 elapsed = since.elapsed();
+        const QStringList errors = m_program->errors.take();
+        QString outcome;
+        QString time = QStringLiteral("-");
+        if (errors.isEmpty()) {
+            QCOMPARE(mp->Mode(), TMediaPlayer::mpStopped);
+            outcome = QStringLiteral("played on to the end, position %1 of %2").arg(mp->Position()).arg(length);
+        } else {
+            QCOMPARE(errors.size(), 1);
+            QVERIFY(!errors.first().isEmpty());
+            QTRY_VERIFY(mp->Mode() != TMediaPlayer::mpPlaying);
+            outcome = QStringLiteral("error box: \"%1\"").arg(errors.first());
+            time = QStringLiteral("%1 ms after the cut").arg(elapsed);
+        }
+        QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - ") + fileNamePart(path));
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        qInfo("%s: %s (%s)", qPrintable(tag), qPrintable(outcome), qPrintable(time));
+        openGoodVideo();
+        if (!QTest::currentTestFailed())
+            record(tag, outcome, time, QStringLiteral("opened video.avi normally"));
+    }
+
+    // An AVI cut inside its headers, opened again and again at the device: a demuxer's
+    // error can be lost in the framework's plumbing (decodebin drops it while it plugs the
+    // demuxer); the device must still refuse at once with the framework's words, never
+    // wait out its 10 s bound and say "Unknown error code".
+    void headerCutRepeatedly()
+    {
+        const QString path = cut("video.avi", 400, "cut400-again.avi");
+        QVERIFY(!path.isEmpty());
+        media::MediaDevice device;
+        QStringList messages;
+        for (int i = 0; i < 20; ++i) {
+            try {
+                device.open(path);
+                QFAIL("a 400-byte AVI opened");
+            } catch (const media::MediaError& error) {
+                messages << QString::fromUtf8(error.what());
+            }
+        }
+        messages.removeDuplicates();
+        qInfo("messages: %s", qPrintable(messages.join(QStringLiteral(" | "))));
+        QVERIFY2(!messages.contains(QStringLiteral("Unknown error code")), qPrintable(messages.join(u'|')));
+    }
+
+    // Root reads every file, so this runs as 'nobody' in a child process where it can.
+    void unreadableFile()
+    {
+        if (::geteuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (setpriv.isEmpty())
+                QSKIP("running as root and setpriv is missing: root reads every file");
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            QTemporaryDir home; // nobody's own home, for GStreamer's registry cache
+            QVERIFY(home.isValid());
+            QVERIFY(QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+            env.insert(QStringLiteral("HOME"), home.path());
+            env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path());
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+            env.insert(QStringLiteral("TMPDIR"), home.path());
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                       QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                       QCoreApplication::applicationFilePath()};
+            // First whether nobody may run this program and read the fixtures at all.
+            child.start(setpriv, asNobody + QStringList{QStringLiteral("-functions")});
+            const bool ran = child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit
+                && child.exitCode() == 0 && QFileInfo(fixture("video.avi")).permission(QFileDevice::ReadOther);
+            if (!ran)
+                QSKIP(qPrintable(QStringLiteral("running as root, and user nobody cannot run this test or read the fixtures here: ")
+                                 + QString::fromLocal8Bit(child.readAll()).left(300)));
+            child.start(setpriv, asNobody + QStringList{QStringLiteral("unreadableFile")});
+            QVERIFY(child.waitForFinished(60000));
+            const QString output = QString::fromLocal8Bit(child.readAll());
+            qInfo("as nobody:\n%s", qPrintable(output));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+            QVERIFY2(output.contains(QLatin1String("PASS   : tst_BadFiles::unreadableFile()")), qPrintable(output));
+            for (const QString& line : output.split(u'\n'))
+                if (line.startsWith(QLatin1String("| file without read permission")))
+                    m_table << line;
+            return;
+        }
+        const QString path = scratch("locked.avi");
+        QVERIFY(writeAll(path, readAll(fixture("video.avi"))));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "this user reads a file with no read permission");
+        tryInput(QStringLiteral("file without read permission"), path, Expect::Error);
+    }
+};
+
+ORVANNE_PLAYER_TEST_MAIN(tst_BadFiles)
+#include "tst_badfiles.moc"
