@@ -144,7 +144,7 @@ private:
 
         QElapsedTimer sinceAccept;
         DialogVisit visit = openThroughDialog(path, [&](QFileDialog* dialog) {
-            connect(dialog, &QFileDialog::fileSelected, dialog, [&] {
+            connect(dialog, &QDialog::accepted, dialog, [&] {
                 sinceAccept.start();
                 if (duringOpen)
                     duringOpen();
@@ -275,7 +275,7 @@ private slots:
     void notAFile_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("device typed into the dialog (/dev/zero)") << "device";
+        QTest::newRow("device under a media name (zero.avi -> /dev/zero)") << "device";
         QTest::newRow("named pipe") << "fifo";
         QTest::newRow("deleted between the dialog and the open") << "deleted";
         QTest::newRow("truncated to 0 between the dialog and the open") << "emptied";
@@ -287,7 +287,10 @@ private slots:
         QFETCH(QString, kind);
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
         if (kind == "device") {
-            tryInput(tag, QStringLiteral("/dev/zero"), Expect::Error, QStringLiteral("not a regular file"));
+            const QString path = scratch("zero.avi");
+            QFile::remove(path);
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            tryInput(tag, path, Expect::Error, QStringLiteral("not a regular file"));
         } else if (kind == "fifo") {
             const QString path = scratch("pipe.avi");
             QFile::remove(path);
@@ -331,6 +334,34 @@ private slots:
         openGoodVideo();
         record(QStringLiteral("directory typed into the dialog"), QStringLiteral("the dialog shows that folder; nothing opened"),
                QStringLiteral("-"), QStringLiteral("kept video.avi open; then opened video.avi normally"));
+    }
+
+    // A device typed as it is: the dialog appends its default extension to a name without
+    // one and then finds no such file, or it takes the name and the open refuses it.
+    void deviceTyped()
+    {
+        openGoodVideo();
+        const Layout before = Layout::now();
+        const DialogVisit visit = openThroughDialog(QStringLiteral("/dev/zero"));
+        QVERIFY(visit.shown);
+        const QStringList errors = m_program->errors.take();
+        QString outcome;
+        if (!visit.refusal.isEmpty()) {
+            QCOMPARE(errors, QStringList());
+            QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - video.avi"));
+            QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpStopped);
+            QCOMPARE(Layout::now(), before);
+            outcome = QStringLiteral("the dialog refuses it: \"%1\"").arg(visit.refusal.simplified());
+        } else {
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors.first().contains(QLatin1String("not a regular file")), qPrintable(errors.first()));
+            checkFailedOpen(QStringLiteral("/dev/zero"), before);
+            outcome = QStringLiteral("error box: \"%1\"").arg(errors.first());
+        }
+        qInfo("device typed: %s", qPrintable(outcome));
+        openGoodVideo();
+        record(QStringLiteral("device typed into the dialog (/dev/zero)"), outcome, QStringLiteral("-"),
+               QStringLiteral("opened video.avi normally"));
     }
 
     // Names that break naive URI building or argument parsing all play normally.

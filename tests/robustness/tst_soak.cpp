@@ -54,6 +54,9 @@ private slots:
         int errors = 0; // broken.mj2 fails while it plays; the box would wait for a click
         TApplication::instance()->OnException = [&errors](const QString&) { ++errors; };
         // ORVANNE_SOAK_ROUNDS lengthens the run for a closer look.
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr int kDefaultRounds = kWarmUp * 2; // sanitized: each round costs several times the CPU
+#endif
         const int kRounds = qEnvironmentVariableIsSet("ORVANNE_SOAK_ROUNDS")
             ? std::max(kWarmUp * 2, qEnvironmentVariableIntValue("ORVANNE_SOAK_ROUNDS"))
             : kDefaultRounds;
