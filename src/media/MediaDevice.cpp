@@ -26,7 +26,7 @@ constexpr GstClockTime kPauseTimeout = 2 * GST_SECOND;
 // stand still before the open is given up (decodebin drops an error a demuxer raises
 // while it is still being plugged: nothing else would ever end the wait).
 constexpr gint64 kPrerollPollUs = 50 * 1000;
-constexpr gint64 kReadersStoppedUs = 500 * 1000;
+constexpr gint64 kReadersStoppedUs = 1000 * 1000;
 // A stream that stands at or past its end this long while playing has ended (wavparse
 // never sends EOS for a data chunk cut inside a sample, and spins instead).
 constexpr int kEndWatchMs = 250;
@@ -98,13 +98,22 @@ void forEach(GstIterator* iterator, F visit)
         gst_iterator_resync(it.get());
 }
 
+bool isTypefinder(GstElement* element)
+{
+    GstElementFactory* factory = gst_element_get_factory(element);
+    return factory && !std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "typefind");
+}
+
 // When the pipeline has readers that pull from the file and every one of them has
-// stopped: an element whose reader stopped; else null.
+// stopped: an element whose reader stopped; else null. A typefinder's reader stops by
+// design once it knows the type, before the demuxer it names is plugged in.
 gst::ObjectPtr<GstElement> stoppedReader(GstElement* pipeline)
 {
     gst::ObjectPtr<GstElement> stopped;
     bool running = false;
     forEach(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](gpointer element) {
+        if (isTypefinder(GST_ELEMENT(element)))
+            return;
         forEach(gst_element_iterate_sink_pads(GST_ELEMENT(element)), [&](gpointer pad) {
             const int state = pullingTaskRunning(GST_PAD(pad));
             running = running || state == 1;
