@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 
 namespace {
@@ -40,6 +41,22 @@ void onDevice(F&& operation)
     } catch (const media::MediaError& error) {
         throw EMCIDeviceError(messageOf(error));
     }
+}
+
+// The picture's place and size in 64 bits: edges near INT_MAX must not wrap (the player
+// window's open command raises "Integer overflow" for them itself).
+struct PictureBox {
+    int left;
+    int top;
+    qint64 width;
+    qint64 height;
+};
+
+PictureBox pictureBox(const TRect& r, QSize natural)
+{
+    if (r.Right == 0 && r.Bottom == 0)
+        return {r.Left, r.Top, natural.width(), natural.height()};
+    return {r.Left, r.Top, std::max<qint64>(0, qint64(r.Right) - r.Left), std::max<qint64>(0, qint64(r.Bottom) - r.Top)};
 }
 
 // --- glyphs: pixel-drawn so they stay crisp at about 28 x 25 ---
@@ -374,16 +391,17 @@ void TMediaPlayer::readDisplayRect(TRect& r) const
 {
     if (!hasPicture())
         return;
-    const QRect picture = pictureRect();
-    r = TRect{picture.x(), picture.y(), picture.width(), picture.height()};
+    const PictureBox b = pictureBox(m_displayRect, m_device.naturalSize());
+    r = TRect{b.left, b.top, int(std::min<qint64>(b.width, INT_MAX)), int(std::min<qint64>(b.height, INT_MAX))};
 }
 
 QRect TMediaPlayer::pictureRect() const
 {
-    const TRect& r = m_displayRect;
-    if (r.Right == 0 && r.Bottom == 0)
-        return QRect(QPoint(r.Left, r.Top), m_device.naturalSize());
-    return QRect(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top));
+    // What of the picture lies within int: a rectangle placed near INT_MAX ends beyond it.
+    const PictureBox b = pictureBox(m_displayRect, m_device.naturalSize());
+    const qint64 width = std::min({b.width, qint64(INT_MAX) - b.left, qint64(INT_MAX)});
+    const qint64 height = std::min({b.height, qint64(INT_MAX) - b.top, qint64(INT_MAX)});
+    return QRect(b.left, b.top, int(std::max<qint64>(width, 0)), int(std::max<qint64>(height, 0)));
 }
 
 bool TMediaPlayer::hasPicture() const
