@@ -48,3 +48,28 @@ bench: setup
 	@cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) --target bench-tools
 	@BENCH_COMMAND="make bench" bash bench/run.sh $(BUILD)
+
+# The suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build
+# folder. Leak checking is on; the one third-party leak suppressed is named in
+# tests/robustness/lsan.supp, which also says why malloc stacks stay fast-unwound.
+# Closing the sanitized player also runs its leak check, hence the longer close bound.
+ASAN_BUILD ?= build-asan
+# Installing a sanitized build as a Debian package proves nothing the normal run does not.
+ASAN_CTEST_ARGS ?= -E package_install
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/robustness/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ORVANNE_CLOSE_BOUND_MS=5000
+.PHONY: test-asan
+test-asan: setup
+	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANNE_SANITIZE=ON
+	@cmake --build $(ASAN_BUILD)
+	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure $(ASAN_CTEST_ARGS) $(CTEST_ARGS)
+
+# The open-path fuzzer as a libFuzzer target (clang-14, sanitized) for FUZZ_SECONDS; see fuzz/README.md.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+.PHONY: fuzz
+fuzz: setup
+	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANNE_SANITIZE=ON -DORVANNE_FUZZ=ON
+	@cmake --build $(FUZZ_BUILD) --target orvanne-fuzz-open
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

@@ -15,7 +15,9 @@ cp -n "$build"/fixtures/* "$build/fuzz-corpus/"
 cp -n "$here"/crashers/* "$build/fuzz-corpus/"
 
 export GST_PLUGIN_FEATURE_RANK=fakeaudiosink:MAX
-# GStreamer and Qt are not instrumented; leaks are the leaks test's job (-detect_leaks=0).
+# GStreamer and Qt are not instrumented, and GLib keeps memory for good on purpose: leaks
+# are the job of `make test-asan` and tst_robust_gstleaks, not of the fuzzer.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 "$build/fuzz/orvanne-fuzz-open" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
   -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/" \
   "$build/fuzz-corpus"
