@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "Accessibility.h"
+#include "CloseRequests.h"
 #include "Exception.h"
 
 #include <QFileInfo>
@@ -32,6 +33,8 @@ TApplication::TApplication(int& argc, char** argv)
     // nor closing a secondary form end it.
     setQuitOnLastWindowClosed(false);
     accessibility::install();
+    m_closeRequests = std::make_unique<MainFormCloseRequests>([this] { return static_cast<QWidget*>(m_mainForm.data()); });
+    installNativeEventFilter(m_closeRequests.get());
 }
 
 TApplication::~TApplication()

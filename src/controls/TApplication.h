@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class MainFormCloseRequests;
+
 // The default title: the executable's file name without its directory, cut at its first
 // period, first letter upper case and every later letter lower case.
 QString applicationTitleFromPath(const QString& executablePath);
@@ -65,6 +67,7 @@ public:
 private:
     QString m_title;
     QPointer<TForm> m_mainForm;
+    std::unique_ptr<MainFormCloseRequests> m_closeRequests;
     std::vector<std::unique_ptr<TForm>> m_forms;
 };
 

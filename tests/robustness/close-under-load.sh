@@ -133,28 +133,13 @@ if start_player && open_file "$fixtures/video-audio.avi"; then
   close_and_time
 fi
 
-# While a modal window is up, Qt refuses the window manager's close request for the window
-# it blocks (as a disabled window takes no close click on Windows). The request must do no
-# harm; closing the modal window and then the player window ends the program.
-refused_while_modal() { # modal-window
-  "$xclose" "$main"
-  sleep 1
-  kill -0 "$pid" 2>/dev/null || { fail "$case: the player ended while its modal window was up"; return 1; }
-  xdotool getwindowname "$1" >/dev/null 2>&1 || { fail "$case: the modal window went away"; return 1; }
-  echo "NOTE: $case: the close request to the blocked player window was refused; the player stayed responsive"
-  "$xclose" "$1"
-  for _ in $(seq 100); do
-    [ "$(windows | grep -cx "$1")" -eq 0 ] && return 0
-    sleep 0.05
-  done
-  fail "$case: the modal window did not close"
-}
-
+# While a modal window is up the player window is blocked; its close request still ends
+# the program (the class library passes it on: Qt alone would drop it).
 case="closing while the open dialog is showing"
 if start_player; then
   click_client "$main" 20 28
   if dialog=$(other_window "$main"); then
-    refused_while_modal "$dialog" && close_and_time
+    close_and_time
   else
     fail "$case: the open dialog never showed"
   fi
@@ -164,9 +149,24 @@ case="closing while the About window is showing"
 if start_player; then
   xdotool key --window "$main" alt+a
   if about=$(window_named "About "); then
-    refused_while_modal "$about" && close_and_time
+    close_and_time
   else
     fail "$case: the About window never showed"
+  fi
+fi
+
+case="closing while the error box of a failed open is showing"
+if start_player; then
+  click_client "$main" 20 28
+  if dialog=$(other_window "$main"); then
+    answer_dialog "$dialog" "$fixtures/notmedia.avi"
+    if window_named "Orvanne-player" >/dev/null; then
+      close_and_time
+    else
+      fail "$case: the error box never showed"
+    fi
+  else
+    fail "$case: the open dialog never showed"
   fi
 fi
 
