@@ -55,14 +55,18 @@ void TForm1::SpeedButton1Click(QObject*)
     MediaPlayer1->setDisplayRect(rect);
     // Read back, the third and fourth members are the picture's width and height; media
     // without a picture leave the rectangle as it was, so the frame shrinks to 8 x 8.
+    // The frame's new size is used as set, not read back: a frame placed near INT_MAX has a
+    // far edge Qt's geometry cannot hold, and the sums below must raise the overflow.
     MediaPlayer1->readDisplayRect(rect);
-    Bevel1->resize(checkedAdd(rect.Right, 8), Bevel1->height());
+    const int bevelWidth = checkedAdd(rect.Right, 8);
+    Bevel1->resize(bevelWidth, Bevel1->height());
     MediaPlayer1->readDisplayRect(rect);
-    Bevel1->resize(Bevel1->width(), checkedAdd(rect.Bottom, 8));
-    if (Bevel1->height() == 8)
+    const int bevelHeight = checkedAdd(rect.Bottom, 8);
+    Bevel1->resize(bevelWidth, bevelHeight);
+    if (bevelHeight == 8)
         setClientHeight(Bevel1->y());
     else
-        setClientHeight(checkedAdd(checkedAdd(Bevel1->y(), Bevel1->height()), 8));
+        setClientHeight(checkedAdd(checkedAdd(Bevel1->y(), bevelHeight), 8));
 
     Gauge1->setMaxValue(MediaPlayer1->Length());
     Gauge1->setProgress(0);
