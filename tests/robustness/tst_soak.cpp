@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -20,9 +21,11 @@ constexpr int kDefaultRounds = 300;
 // glibc's heap settles in the first 100 rounds (the test runs with MALLOC_ARENA_MAX=2, so
 // that new per-thread arenas for GStreamer's streaming threads do not show as steps).
 constexpr int kWarmUp = 100;
-// Generous: after the warm-up it moves by tens of KiB here; a per-open leak of one
-// 160x120 frame (75 KiB) over the 200 measured rounds is 15 MiB.
-constexpr qint64 kFlatKiB = 6 * 1024;
+// Flat means: over the last 100 rounds resident memory grows by less than this. A per-open
+// leak of one 160x120 frame (75 KiB) over those rounds is over 6 MiB; the heap's one-off
+// steps (a new arena, a fragment kept) land earlier and do not repeat.
+constexpr int kMeasured = 100;
+constexpr qint64 kFlatKiB = 3 * 1024;
 
 qint64 residentKiB()
 {
@@ -78,12 +81,15 @@ private slots:
             }
             player->Close();
             QCoreApplication::processEvents();
+            ::malloc_trim(0); // what is freed goes back, so resident size tracks what is held
             rss << residentKiB();
             if ((round + 1) % 50 == 0)
                 qInfo("after %d rounds: %lld KiB", round + 1, qlonglong(rss.last()));
         }
         const qint64 atWarmUp = rss[kWarmUp - 1];
         const qint64 peak = *std::max_element(rss.begin() + kWarmUp, rss.end());
+        const qint64 beforeLast = rss[rss.size() - kMeasured - 1];
+        const qint64 lastPeak = *std::max_element(rss.end() - kMeasured, rss.end());
         TApplication::instance()->OnException = nullptr;
         qInfo("%d errors shown", errors);
         qInfo("%d rounds (%d opened) in %lld ms; resident memory %lld KiB after %d rounds, %lld KiB at the end, "
@@ -94,7 +100,8 @@ private slots:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("AddressSanitizer's quarantine holds freed memory: resident size says nothing here (its leak check does)");
 #endif
-        QVERIFY2(peak - atWarmUp < kFlatKiB, qPrintable(QStringLiteral("grew by %1 KiB").arg(peak - atWarmUp)));
+        QVERIFY2(lastPeak - beforeLast < kFlatKiB,
+                 qPrintable(QStringLiteral("grew by %1 KiB over the last %2 rounds").arg(lastPeak - beforeLast).arg(kMeasured)));
     }
 };
 
