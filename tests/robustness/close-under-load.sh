@@ -19,7 +19,8 @@ if [ -z "${ORVANNE_UNDER_XVFB:-}" ]; then
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   export ORVANNE_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  # Its own display number range: other test runs on the machine start from :99.
+  exec xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
 export QT_QPA_PLATFORM=xcb

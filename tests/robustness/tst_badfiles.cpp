@@ -73,11 +73,12 @@ private:
 
     QString scratch(const QString& name) const { return m_dir.filePath(name); }
 
-    // A copy of a fixture cut to its first bytes (negative: that many bytes short).
+    // A copy of a fixture cut to its first bytes (negative: whole).
     QString cut(const QString& fixtureName, qsizetype bytes, const QString& name)
     {
         QByteArray data = readAll(fixture(fixtureName));
-        data.truncate(bytes >= 0 ? bytes : data.size() + bytes);
+        if (bytes >= 0)
+            data.truncate(bytes);
         const QString path = scratch(name);
         return writeAll(path, data) ? path : QString();
     }
@@ -120,6 +121,8 @@ private:
                                      kPlayBoundMs);
         if (!settled)
             return QStringLiteral("HUNG while playing");
+        // A failure stops the media first and reaches the error box queued after it.
+        waitFor([&] { return !m_program->errors.shown().isEmpty(); }, 500);
         const QStringList errors = m_program->errors.take();
         if (!errors.isEmpty())
             return QStringLiteral("opened (length %1), failed while playing after %2 ms: %3")
@@ -428,12 +431,13 @@ private slots:
                          kPlayBoundMs),
                  "neither ended nor failed");
         const qint64 elapsed = since.elapsed();
+        waitFor([&] { return !m_program->errors.shown().isEmpty(); }, 500); // queued after the stop
         const QStringList errors = m_program->errors.take();
         QString outcome;
         QString time = QStringLiteral("-");
         if (errors.isEmpty()) {
             QCOMPARE(mp->Mode(), TMediaPlayer::mpStopped);
-            outcome = QStringLiteral("played on to the end, position %1 of %2").arg(mp->Position()).arg(length);
+            outcome = QStringLiteral("ended without an error, end reported (position %1 of %2)").arg(mp->Position()).arg(length);
         } else {
             QCOMPARE(errors.size(), 1);
             QVERIFY(!errors.first().isEmpty());
