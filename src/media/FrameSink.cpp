@@ -23,21 +23,22 @@ struct FrameSink::Slot {
     QImage pending;            // newest frame not yet delivered
     bool deliveryQueued = false;
     GstClockTime lastTime = GST_CLOCK_TIME_NONE;
+
+    // The caps of the frames and their layout, read once per caps rather than per frame.
+    // Streaming thread only: appsink runs its callbacks one at a time.
+    gst::CapsPtr caps;
+    GstVideoInfo info{};
 };
 
 namespace {
 
-// Keeps the buffer mapped for as long as a QImage looks at its memory.
+// Keeps a frame's buffer mapped, and so alive, for as long as a QImage looks at its memory:
+// the mapping holds a reference to the buffer. The sample the buffer came in is not kept,
+// since appsink reuses its sample for the next frame and needs it writable then.
 struct MappedFrame {
-    gst::SamplePtr sample;
     GstVideoFrame frame{};
-    bool mapped = false;
 
-    ~MappedFrame()
-    {
-        if (mapped)
-            gst_video_frame_unmap(&frame);
-    }
+    ~MappedFrame() { gst_video_frame_unmap(&frame); }
 };
 
 void releaseMappedFrame(void* info)
@@ -57,24 +58,35 @@ GstClockTime streamTime(GstSample* sample, GstBuffer* buffer)
     return sign > 0 ? time : sign < 0 ? 0 : GST_CLOCK_TIME_NONE;
 }
 
+// The layout of frames with these caps; false when they are not a picture.
+bool layoutOf(FrameSink::Slot& slot, GstCaps* caps)
+{
+    if (caps != slot.caps.get()) {
+        slot.caps.reset(gst_caps_ref(caps));
+        if (!gst_video_info_from_caps(&slot.info, caps))
+            slot.info.width = 0;
+    }
+    return slot.info.width > 0 && slot.info.height > 0;
+}
+
 void handOver(const std::shared_ptr<FrameSink::Slot>& slotRef, gst::SamplePtr sample)
 {
+    FrameSink::Slot& slot = *slotRef;
     GstBuffer* buffer = gst_sample_get_buffer(sample.get());
     GstCaps* caps = gst_sample_get_caps(sample.get());
-    GstVideoInfo info;
-    if (!buffer || !caps || !gst_video_info_from_caps(&info, caps) || info.width <= 0 || info.height <= 0)
+    if (!buffer || !caps || !layoutOf(slot, caps))
         return;
     const GstClockTime time = streamTime(sample.get(), buffer);
-    FrameSink::Slot& slot = *slotRef;
 
-    auto mapped = std::make_unique<MappedFrame>();
-    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ))
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &slot.info, buffer, GST_MAP_READ))
         return;
-    mapped->mapped = true;
-    const auto* data = static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0));
-    const qsizetype stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0);
-    mapped->sample = std::move(sample);
-    QImage image(data, info.width, info.height, stride, QImage::Format_RGB32, releaseMappedFrame, mapped.get());
+    auto mapped = std::make_unique<MappedFrame>();
+    mapped->frame = frame;
+    const auto* data = static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const qsizetype stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    QImage image(data, slot.info.width, slot.info.height, stride, QImage::Format_RGB32, releaseMappedFrame,
+                 mapped.get());
     if (image.isNull())
         return; // Qt did not take the frame: unique_ptr still owns it
     mapped.release();
@@ -82,7 +94,7 @@ void handOver(const std::shared_ptr<FrameSink::Slot>& slotRef, gst::SamplePtr sa
     bool queue = false;
     {
         std::lock_guard lock(slot.mutex);
-        slot.pending = std::move(image);
+        std::swap(slot.pending, image); // the undelivered frame, if any, is dropped outside the lock
         slot.lastTime = time;
         queue = !slot.deliveryQueued;
         slot.deliveryQueued = true;
@@ -93,8 +105,7 @@ void handOver(const std::shared_ptr<FrameSink::Slot>& slotRef, gst::SamplePtr sa
         QImage frame;
         {
             std::lock_guard lock(slotRef->mutex);
-            frame = std::move(slotRef->pending);
-            slotRef->pending = QImage();
+            std::swap(frame, slotRef->pending);
             slotRef->deliveryQueued = false;
         }
         if (!frame.isNull())
@@ -139,8 +150,6 @@ FrameSink::FrameSink(QObject* context, Deliver deliver)
     slot_->deliver = std::move(deliver);
 
     bin_ = gst::adoptFloating(gst_bin_new("orvanne-video-sink"));
-    auto convert = makeElement("videoconvert");
-    auto scale = makeElement("videoscale");
     appsink_ = makeElement("appsink");
 
     gst::CapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1"));
@@ -153,12 +162,9 @@ FrameSink::FrameSink(QObject* context, Deliver deliver)
     gst_app_sink_set_callbacks(GST_APP_SINK(appsink_.get()), &callbacks,
                                new std::shared_ptr<Slot>(slot_), dropSlotRef);
 
-    GstBin* bin = GST_BIN(bin_.get());
-    // The bin takes a reference of its own to each child.
-    gst_bin_add_many(bin, convert.get(), scale.get(), appsink_.get(), nullptr);
-    if (!gst_element_link_many(convert.get(), scale.get(), appsink_.get(), nullptr))
-        throw MediaError("Cannot link the video sink.");
-    gst::ObjectPtr<GstPad> target(gst_element_get_static_pad(convert.get(), "sink"));
+    // The bin takes a reference of its own to the child.
+    gst_bin_add(GST_BIN(bin_.get()), appsink_.get());
+    gst::ObjectPtr<GstPad> target(gst_element_get_static_pad(appsink_.get(), "sink"));
     gst_element_add_pad(bin_.get(), gst_ghost_pad_new("sink", target.get()));
 }
 

@@ -132,6 +132,21 @@ bool negotiated(GstElement* sink)
     return caps != nullptr;
 }
 
+// Nothing here adjusts colour; playbin's software colour balance would only add converters
+// to negotiate through, which made an open a third slower.
+void withoutColourBalance(GstElement* playbin)
+{
+    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(playbin), "flags");
+    if (!spec || !G_IS_PARAM_SPEC_FLAGS(spec))
+        return;
+    const GFlagsValue* balance = g_flags_get_value_by_nick(G_PARAM_SPEC_FLAGS(spec)->flags_class, "soft-colorbalance");
+    if (!balance)
+        return;
+    guint flags = 0;
+    g_object_get(playbin, "flags", &flags, nullptr);
+    g_object_set(playbin, "flags", flags & ~balance->value, nullptr);
+}
+
 void initFramework()
 {
     GError* raw = nullptr;
@@ -287,6 +302,7 @@ struct MediaDevice::Impl {
         frames = std::make_unique<FrameSink>(context.get(), [this](const QImage& frame) { emit q->frameReady(frame); });
         g_object_set(pipeline.get(), "uri", uri.get(), "video-sink", frames->element(), "audio-sink",
                      audioSink.get(), nullptr);
+        withoutColourBalance(pipeline.get());
 
         awaitPreroll();
 
