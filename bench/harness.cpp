@@ -5,7 +5,8 @@
 //   orvanne-bench-harness open FILE
 //       ms from the caption naming the file (set just before the open command opens the
 //       media) until the first frame is drawn; for media without a picture, until the
-//       window is drawn again after the open.
+//       window is drawn again after the open. Then, for the breakdown, the ms until the
+//       open command's handler returned.
 //   orvanne-bench-harness step FILE COUNT
 //       opens FILE, then clicks Step COUNT times, each once the frame before is drawn;
 //       prints the ms from each click to its new frame drawn, one per line.
@@ -20,12 +21,14 @@
 #include "VideoSurface.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -39,6 +42,23 @@ public:
     qint64 drawnAt = -1;     // ns: end of the last repaint that flushed a new picture
     qint64 drawnKey = 0;     // the picture it showed
     qint64 windowDrawnAt = -1; // ns: end of the last repaint of any kind
+
+    // Runs the event loop until done() holds after an event, or timeoutMs pass. Unlike
+    // QTest::qWaitFor, which sleeps between rounds of events, this delivers every event
+    // (a frame, a repaint) the moment it comes.
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+    {
+        if (done())
+            return true;
+        QEventLoop loop;
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        until = done;
+        waiting = &loop;
+        loop.exec();
+        waiting = nullptr;
+        until = nullptr;
+        return done();
+    }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -65,10 +85,14 @@ public:
                 painted = false;
             }
         }
+        if (waiting && until())
+            waiting->quit();
         return result;
     }
 
 private:
+    std::function<bool()> until;
+    QEventLoop* waiting = nullptr;
     int depth = 0;
     bool painted = false;
     qint64 paintedKey = 0;
@@ -114,14 +138,14 @@ int openTiming(const QString& name)
         return 1;
     }
     const qint64 handlerDone = app()->clock.nsecsElapsed();
-    const bool drawn = QTest::qWaitFor(
+    const bool drawn = app()->waitUntil(
         [&] { return picture ? app()->drawnAt > app()->captionAt : app()->windowDrawnAt > handlerDone; }, 10000);
     if (!drawn) {
         fprintf(stderr, "harness: nothing drawn after the open\n");
         return 1;
     }
     const qint64 end = picture ? app()->drawnAt : app()->windowDrawnAt;
-    printf("%.1f\n", ms(end - app()->captionAt));
+    printf("%.1f %.1f\n", ms(end - app()->captionAt), ms(handlerDone - app()->captionAt));
     return 0;
 }
 
@@ -137,7 +161,7 @@ int stepTiming(const QString& name, int count)
         const qint64 key = app()->drawnKey;
         const qint64 start = app()->clock.nsecsElapsed();
         QTest::mouseClick(player, Qt::LeftButton, {}, step);
-        if (!QTest::qWaitFor([&] { return app()->drawnKey != key && app()->drawnAt > start; }, 5000)) {
+        if (!app()->waitUntil([&] { return app()->drawnKey != key && app()->drawnAt > start; }, 5000)) {
             fprintf(stderr, "harness: step %d drew no new frame\n", i + 1);
             return 1;
         }

@@ -14,7 +14,9 @@ VideoSurface::VideoSurface(QWidget* parent)
 void VideoSurface::setFrame(const QImage& frame)
 {
     m_frame = frame;
-    update();
+    // Painted at once rather than on a later pass of the event loop: a frame is the only
+    // thing that changed, and a pass more per frame costs more than drawing the frame.
+    repaint();
 }
 
 void VideoSurface::clear()

@@ -11,7 +11,8 @@ class VideoSurface : public QWidget {
 public:
     explicit VideoSurface(QWidget* parent);
 
-    // Keeps the image as given (it shares the decoder's buffer) and repaints only this surface.
+    // Keeps the image as given (it shares the decoder's buffer) and repaints only this
+    // surface, at once when it is shown.
     void setFrame(const QImage& frame);
     void clear();
     const QImage& frame() const { return m_frame; }
