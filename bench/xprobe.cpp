@@ -39,6 +39,13 @@ void sleepMs(int ms)
     nanosleep(&t, nullptr);
 }
 
+// Windows come and go while we look (a dialog closing, a player ending): an X error on one
+// just means it is gone.
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 Display* openDisplay()
 {
     Display* dpy = XOpenDisplay(nullptr);
@@ -46,12 +53,8 @@ Display* openDisplay()
         fprintf(stderr, "xprobe: cannot open display\n");
         exit(2);
     }
+    XSetErrorHandler(ignoreErrors);
     return dpy;
-}
-
-int ignoreErrors(Display*, XErrorEvent*)
-{
-        return 0;
 }
 
 int titleStartsWith(Display* dpy, Window w, const char* name)
@@ -112,7 +115,6 @@ long residentKiB(pid_t pid)
 int startup(const char* name, char** command)
 {
     Display* dpy = openDisplay();
-    XSetErrorHandler(ignoreErrors);
     const double start = nowMs();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -186,7 +188,6 @@ int barTop(Window w)
 int waitPixel(Window w, int x, int y, long colour, int is, int timeoutMs)
 {
     Display* dpy = openDisplay();
-    XSetErrorHandler(ignoreErrors);
     const double start = nowMs();
     do {
         const long p = pixel(dpy, w, x, y);
