@@ -46,6 +46,7 @@ windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
 window_named() {
   local name=$1 w
   for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || return 1
     for w in $(windows); do
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$name" ] && { echo "$w"; return 0; }
     done
@@ -73,9 +74,21 @@ click_client() { # window x y
 }
 
 start_player() {
-  "$player" >"$scratch/log" 2>&1 &
-  pid=$!
-  main=$(window_named "Orvanne Multimedia Player") || { fail "$case: the player window never showed"; return 1; }
+  local attempt
+  for attempt in 1 2; do
+    "$player" >"$scratch/log" 2>&1 &
+    pid=$!
+    main=$(window_named "Orvanne Multimedia Player") && break
+    # Seen on a busy shared machine: the display refuses a connection now and then.
+    if [ "$attempt" -eq 1 ] && grep -q "could not connect to display" "$scratch/log"; then
+      echo "NOTE: $case: the display refused the player's connection; starting it again"
+      wait "$pid" 2>/dev/null
+      sleep 1
+      continue
+    fi
+    fail "$case: the player window never showed"
+    return 1
+  done
   xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 }
 
