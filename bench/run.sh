@@ -6,7 +6,7 @@
 # real-time fakeaudiosink. Cases are interleaved (each round runs every contestant once, in
 # a rotating order) and medians are reported. Repetitions can be changed through the
 # environment: BENCH_REPS (video playback rounds), BENCH_AUDIO_REPS, BENCH_OPEN_REPS,
-# BENCH_STEPS, BENCH_STARTUP_REPS.
+# BENCH_STEPS, BENCH_STARTUP_REPS; BENCH_SOUND_GSTPLAY=1 adds gst-play-1.0 on the sound clips.
 set -euo pipefail
 
 build=$(realpath "${1:?usage: bench/run.sh BUILD_DIR [RESULTS_FILE]}")
@@ -16,7 +16,7 @@ reps=${BENCH_REPS:-3}
 audio_reps=${BENCH_AUDIO_REPS:-1}
 open_reps=${BENCH_OPEN_REPS:-5}
 steps=${BENCH_STEPS:-100}
-startup_reps=${BENCH_STARTUP_REPS:-7}
+startup_reps=${BENCH_STARTUP_REPS:-5}
 
 player=$build/src/player/orvanne-player
 harness=$build/bench/orvanne-bench-harness
@@ -140,7 +140,7 @@ stop_player() {
 run_player() { # clip
   local pid win bar c0 x0
   start_player_with "$1"
-  sleep 0.5 # the open command's own first step settles
+  sleep 0.3 # the open command's own first step settles
   echo 0 >"$work/rss"
   sample_rss "$pid" "$work/rss" &
   local sampler=$!
@@ -161,20 +161,23 @@ for clip in "${videos[@]}" "${sounds[@]}"; do
 done
 
 : >"$work/play"
-contestants=(floor player gstplay)
 round=0
 play_round() { # clip...
-  local clip i
+  local clip i n=${#contestants[@]}
   for clip in "$@"; do
-    for i in 0 1 2; do
-      local who=${contestants[$(((i + round) % 3))]}
+    for i in $(seq 0 $((n - 1))); do
+      local who=${contestants[$(((i + round) % n))]}
       log "bench: round $((round + 1)), $who, $clip"
       "run_$who" "$clip"
     done
   done
   round=$((round + 1))
 }
+contestants=(floor player gstplay)
 for _ in $(seq "$reps"); do play_round "${videos[@]}"; done
+# gst-play-1.0 on the sound clips only on request: the targets are about video, and the
+# whole run has to stay under ten minutes.
+[ "${BENCH_SOUND_GSTPLAY:-0}" = 1 ] || contestants=(floor player)
 for _ in $(seq "$audio_reps"); do play_round "${sounds[@]}"; done
 
 : >"$work/open"
