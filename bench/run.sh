@@ -219,8 +219,8 @@ table=$work/table.md
 {
   echo "### Playback CPU (CPU s per playback s, medians; 20 s clips)"
   echo
-  echo "| clip | floor | player | player / floor | X server during player | gst-play-1.0 | X server during gst-play | (player + X) / (gst-play + X) |"
-  echo "|---|---|---|---|---|---|---|---|"
+  echo "| clip | floor | player | player / floor | X server during player | gst-play-1.0 | gst-play / floor | X server during gst-play | (player + X) / (gst-play + X) |"
+  echo "|---|---|---|---|---|---|---|---|---|"
   for clip in "${videos[@]}" "${sounds[@]}"; do
     f=$(col "$work/play" floor "$clip" 3 | median)
     p=$(col "$work/play" player "$clip" 3 | median)
@@ -229,7 +229,7 @@ table=$work/table.md
     gx=$(col "$work/play" gst-play "$clip" 4 | median)
     pt=$(sum_col player "$clip" | median)
     gt=$(sum_col gst-play "$clip" | median)
-    echo "| $clip | $(per_s "$f") | $(per_s "$p") | $(ratio "$p" "$f") | $(per_s "$px") | $(per_s "$g") | $(per_s "$gx") | $(ratio "$pt" "$gt") |"
+    echo "| $clip | $(per_s "$f") | $(per_s "$p") | $(ratio "$p" "$f") | $(per_s "$px") | $(per_s "$g") | $(ratio "$g" "$f") | $(per_s "$gx") | $(ratio "$pt" "$gt") |"
   done
   echo
   echo "Runs: $reps per video clip, $audio_reps per sound clip. Floor: uridecodebin, videoconvert to BGRx,"
@@ -239,12 +239,13 @@ table=$work/table.md
   echo
   echo "### Open to first frame (ms, medians of $open_reps; each in a new process)"
   echo
-  echo "| clip | floor preroll | player: open to first frame drawn | player / floor |"
-  echo "|---|---|---|---|"
+  echo "| clip | floor preroll | player: open to first frame drawn | of which the open command's handler | player / floor |"
+  echo "|---|---|---|---|---|"
   for clip in "${videos[@]}" "${sounds[@]}"; do
     f=$(col "$work/open" floor "$clip" 3 | median)
     p=$(col "$work/open" player "$clip" 3 | median)
-    echo "| $clip | $(ms "$f") | $(ms "$p") | $(ratio "$p" "$f") |"
+    h=$(col "$work/open" player "$clip" 4 | median)
+    echo "| $clip | $(ms "$f") | $(ms "$p") | $(ms "$h") | $(ratio "$p" "$f") |"
   done
   echo
   echo "Sound clips have no frame: their figure is the open to the window drawn after it."
@@ -292,7 +293,7 @@ cat "$table"
   echo '```'
   echo "# playback: contestant clip cpu_s x_server_s peak_rss_kib"
   cat "$work/play"
-  echo "# open: contestant clip ms"
+  echo "# open: contestant clip ms [player: ms until the handler returned]"
   cat "$work/open"
   echo "# step: clip ms"
   cat "$work/step"
