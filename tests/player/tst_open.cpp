@@ -232,6 +232,8 @@ private slots:
         if (!before.isEmpty()) {
             QVERIFY(open(fixture(before)));
             QTRY_COMPARE(Form1->MediaPlayer1->Position(), before.endsWith(".avi") ? 1 : 0);
+            // The timer's first tick moves the gauge to the stepped frame; let it land first.
+            QTRY_COMPARE(Form1->Gauge1->Progress(), Form1->MediaPlayer1->Position());
         }
         const QStringList was = state();
         const int position = Form1->MediaPlayer1->Position();
