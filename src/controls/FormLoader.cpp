@@ -227,10 +227,10 @@ constexpr std::array<const char*, 19> charsets{
     "RUSSIAN_CHARSET", "THAI_CHARSET", "EASTEUROPE_CHARSET", "OEM_CHARSET",
 };
 
-void applyFont(const QString& where, QWidget* w, const QJsonObject& spec)
+void applyFont(const QString& where, QWidget* w, const QJsonObject& fontData)
 {
     QFont font = w->font();
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = fontData.begin(); it != fontData.end(); ++it) {
         const QString key = it.key();
         const QString at = where + u'.' + key;
         if (key == QLatin1String("Name")) {
