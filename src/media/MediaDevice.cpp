@@ -8,6 +8,10 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -145,6 +149,19 @@ void withoutColourBalance(GstElement* playbin)
     guint flags = 0;
     g_object_get(playbin, "flags", &flags, nullptr);
     g_object_set(playbin, "flags", flags & ~balance->value, nullptr);
+}
+
+// Decoded frames are allocated on the decoder's thread and freed on playbin's converter
+// thread. With glibc's default, adaptive thresholds the top of that heap then goes back to
+// the system after nearly every frame and is faulted in again for the next: about a
+// thousand page faults a second at 720p, a tenth of the player's CPU. Frame-sized blocks
+// stay in the heap, and so does its free top, up to a few 1080p frames' worth.
+void keepFramesInHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 void initFramework()
@@ -479,6 +496,7 @@ MediaDevice::MediaDevice(QObject* parent)
     // Loading the plug-in registry here keeps it out of the first open; a failure
     // is reported by open().
     gst_init_check(nullptr, nullptr, nullptr);
+    keepFramesInHeap();
 }
 
 MediaDevice::~MediaDevice()
