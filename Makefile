@@ -47,7 +47,7 @@ bench: setup
 	@bash bench/setup.sh
 	@cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) --target bench-tools
-	@BENCH_COMMAND="make bench" bash bench/run.sh $(BUILD)
+	@BENCH_COMMAND="make bench BUILD=$(BUILD)" bash bench/run.sh $(BUILD)
 
 # The suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build
 # folder. Leak checking is on; the one third-party leak suppressed is named in
