@@ -3,20 +3,35 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <mutex>
+
 namespace media {
 
 struct BusRelay::Target {
     GstMessageType types;
-    QObject* context;
     std::shared_ptr<Handler> handler;
 
-    void relay(gst::MessagePtr message) const
+    // Cleared before context goes away: a streaming thread of a pipeline left behind by a
+    // bounded stop may still post, even after the relay is gone.
+    std::mutex mutex;
+    QObject* context;
+
+    void relay(gst::MessagePtr message)
     {
         if (!(GST_MESSAGE_TYPE(message.get()) & types))
             return;
         std::shared_ptr<GstMessage> shared(std::move(message));
+        std::lock_guard lock(mutex);
+        if (!context)
+            return;
         QMetaObject::invokeMethod(
             context, [handler = handler, shared] { (*handler)(shared.get()); }, Qt::QueuedConnection);
+    }
+
+    void disconnect()
+    {
+        std::lock_guard lock(mutex);
+        context = nullptr;
     }
 };
 
@@ -25,7 +40,7 @@ namespace {
 // Returning DROP hands the message's reference to the handler.
 GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer data)
 {
-    static_cast<const BusRelay::Target*>(data)->relay(gst::MessagePtr(message));
+    static_cast<BusRelay::Target*>(data)->relay(gst::MessagePtr(message));
     return GST_BUS_DROP;
 }
 
@@ -39,15 +54,17 @@ void deleteTarget(gpointer data)
 BusRelay::BusRelay(GstElement* pipeline, GstMessageType types, QObject* context, Handler handler)
     : bus_(gst_element_get_bus(pipeline))
 {
-    auto* target = new Target{types, context, std::make_shared<Handler>(std::move(handler))};
-    gst_bus_set_sync_handler(bus_.get(), onMessage, target, deleteTarget);
+    target_ = new Target{types, std::make_shared<Handler>(std::move(handler)), {}, context};
+    gst_bus_set_sync_handler(bus_.get(), onMessage, target_, deleteTarget);
     // Whatever was posted before the handler existed still waits in the queue.
     while (gst::MessagePtr message{gst_bus_pop(bus_.get())})
-        target->relay(std::move(message));
+        target_->relay(std::move(message));
 }
 
 BusRelay::~BusRelay()
 {
+    // The bus frees the target once no call of the handler is running any more.
+    target_->disconnect();
     gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
 }
 

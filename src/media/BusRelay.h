@@ -19,7 +19,7 @@ public:
 
     // Also relays, in order, the messages already waiting on the bus.
     BusRelay(GstElement* pipeline, GstMessageType types, QObject* context, Handler handler);
-    // Removes the sync handler; messages still queued die with context.
+    // Removes the sync handler and relays nothing more; messages still queued die with context.
     ~BusRelay();
     BusRelay(const BusRelay&) = delete;
     BusRelay& operator=(const BusRelay&) = delete;
@@ -28,6 +28,7 @@ public:
 
 private:
     gst::ObjectPtr<GstBus> bus_;
+    Target* target_ = nullptr; // owned by the bus's sync handler
 };
 
 } // namespace media

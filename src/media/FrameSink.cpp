@@ -16,10 +16,10 @@ namespace media {
 // Shared between the Qt thread and the streaming thread; the appsink holds its own
 // reference, so a callback can never outlive it.
 struct FrameSink::Slot {
-    QObject* context = nullptr;
     Deliver deliver;
 
     std::mutex mutex;
+    QObject* context = nullptr; // cleared when the sink goes, even if the pipeline lives on
     QImage pending;            // newest frame not yet delivered
     bool deliveryQueued = false;
     GstClockTime lastTime = GST_CLOCK_TIME_NONE;
@@ -91,16 +91,14 @@ void handOver(const std::shared_ptr<FrameSink::Slot>& slotRef, gst::SamplePtr sa
         return; // Qt did not take the frame: unique_ptr still owns it
     mapped.release();
 
-    bool queue = false;
-    {
-        std::lock_guard lock(slot.mutex);
-        std::swap(slot.pending, image); // the undelivered frame, if any, is dropped outside the lock
-        slot.lastTime = time;
-        queue = !slot.deliveryQueued;
-        slot.deliveryQueued = true;
-    }
-    if (!queue)
+    std::lock_guard lock(slot.mutex);
+    if (!slot.context)
         return;
+    std::swap(slot.pending, image); // the undelivered frame, if any, is dropped after the lock
+    slot.lastTime = time;
+    if (slot.deliveryQueued)
+        return;
+    slot.deliveryQueued = true;
     auto deliver = [slotRef] {
         QImage frame;
         {
@@ -168,7 +166,12 @@ FrameSink::FrameSink(QObject* context, Deliver deliver)
     gst_element_add_pad(bin_.get(), gst_ghost_pad_new("sink", target.get()));
 }
 
-FrameSink::~FrameSink() = default;
+FrameSink::~FrameSink()
+{
+    std::lock_guard lock(slot_->mutex);
+    slot_->context = nullptr;
+    slot_->pending = QImage();
+}
 
 bool FrameSink::negotiated(Format* format) const
 {

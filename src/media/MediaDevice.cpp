@@ -3,7 +3,9 @@
 #include "BusRelay.h"
 #include "FrameSink.h"
 #include "GstPtr.h"
+#include "PipelineStop.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QMetaObject>
 #include <QTimer>
@@ -24,6 +26,8 @@ namespace {
 
 // Longest wait for a file to preroll before open gives up.
 constexpr GstClockTime kOpenTimeout = 10 * GST_SECOND;
+// Longest wait for a pipeline to stop when its media is closed.
+constexpr std::chrono::milliseconds kStopTimeout{1000};
 // Longest wait for a playing pipeline to pause before a step.
 constexpr GstClockTime kPauseTimeout = 2 * GST_SECOND;
 // How often the preroll wait looks at the pipeline's readers, and how long they may all
@@ -140,10 +144,10 @@ bool negotiated(GstElement* sink)
 // to negotiate through, which made an open a third slower.
 void withoutColourBalance(GstElement* playbin)
 {
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(playbin), "flags");
-    if (!spec || !G_IS_PARAM_SPEC_FLAGS(spec))
+    GParamSpec* flagsProperty = g_object_class_find_property(G_OBJECT_GET_CLASS(playbin), "flags");
+    if (!flagsProperty || !G_IS_PARAM_SPEC_FLAGS(flagsProperty))
         return;
-    const GFlagsValue* balance = g_flags_get_value_by_nick(G_PARAM_SPEC_FLAGS(spec)->flags_class, "soft-colorbalance");
+    const GFlagsValue* balance = g_flags_get_value_by_nick(G_PARAM_SPEC_FLAGS(flagsProperty)->flags_class, "soft-colorbalance");
     if (!balance)
         return;
     guint flags = 0;
@@ -231,17 +235,17 @@ struct MediaDevice::Impl {
             duration = GstClockTime(d);
     }
 
-    // Releases everything of the open media without signalling anyone.
+    // Releases everything of the open media without signalling anyone. Nothing of the
+    // media reaches the device once relay and frames are gone, so a pipeline that will not
+    // stop can be left behind without harm to the window.
     void teardown()
     {
-        if (pipeline) {
-            setState(GST_STATE_NULL);
-            gst_element_get_state(pipeline.get(), nullptr, nullptr, GST_CLOCK_TIME_NONE);
-        }
         relay.reset();
-        context.reset();
         frames.reset();
+        context.reset();
         audioSink.reset();
+        if (pipeline && !stopPipeline(std::move(pipeline), kStopTimeout))
+            qWarning("A GStreamer streaming thread did not stop; its pipeline is left behind.");
         pipeline.reset();
         ticksAtEnd = 0;
         video = false;

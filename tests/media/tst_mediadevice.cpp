@@ -176,6 +176,9 @@ void TestMediaDevice::openFailure_data()
     QTest::newRow("directory") << "folder";
     QTest::newRow("named pipe") << "pipe.avi";
     QTest::newRow("missing file") << "missing.avi";
+    // The plugin never returns from its streaming thread: the open times out and the
+    // close leaves that pipeline behind rather than wait for it.
+    QTest::newRow("MIDI parser stuck for good") << "stray-status.mid";
 }
 
 void TestMediaDevice::openFailure()
@@ -184,6 +187,7 @@ void TestMediaDevice::openFailure()
     QTemporaryDir dir;
     QVERIFY(QFile::copy(fixture("notmedia.avi"), dir.filePath("notmedia.avi")));
     QVERIFY(QFile::copy(fixture("empty.wav"), dir.filePath("empty.wav")));
+    QVERIFY(QFile::copy(fixture("stray-status.mid"), dir.filePath("stray-status.mid")));
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.avi")).constData(), 0600), 0);
 

@@ -3,7 +3,8 @@
 // in the error box, leaving the window as a failed open must leave it. A good file then
 // opens normally. Each row logs its outcome and the time from the dialog to the error box.
 //
-// Bound: an open gives up after the device's 10 s preroll wait; a row whose error takes
+// Bound: an open gives up after the device's 10 s preroll wait, and closing a pipeline that
+// will not stop gives up after 1 s more; a row whose error takes
 // longer than kErrorBoundMs, or whose media neither ends nor fails within kPlayBoundMs of
 // play, has hung.
 
@@ -23,6 +24,8 @@ namespace {
 
 constexpr int kErrorBoundMs = 12000;
 constexpr int kPlayBoundMs = 15000;
+// What the error box says when the framework never answers the open.
+const QString kNoAnswer = QStringLiteral("Unknown error code");
 
 enum class Expect { Error, Plays, Either };
 
@@ -165,8 +168,9 @@ private:
             if (!messagePart.isEmpty())
                 QVERIFY2(errors.first().contains(messagePart), qPrintable(errors.first()));
             // The framework's words: which of its elements speaks first may vary between
-            // runs, but it always says something.
-            QVERIFY2(errors.first() != errorBoxText(QStringLiteral("Unknown error code")), "the framework's message was lost");
+            // runs, but it always says something, unless it never answered at all.
+            if (messagePart != kNoAnswer)
+                QVERIFY2(errors.first() != errorBoxText(kNoAnswer), "the framework's message was lost");
             checkFailedOpen(path, before);
             outcome = QStringLiteral("error box: \"%1\"").arg(errors.first());
             time = QStringLiteral("%1 ms").arg(elapsed);
@@ -223,16 +227,20 @@ private slots:
         QTest::addColumn<QString>("fixtureName");
         QTest::addColumn<qsizetype>("keep"); // bytes kept; -1: the whole file
         QTest::addColumn<int>("expect");
+        QTest::addColumn<QString>("messagePart"); // empty: any message of the framework's own
 
-        QTest::newRow("zero-byte file (empty.wav)") << "empty.wav" << qsizetype(-1) << int(Expect::Error);
-        QTest::newRow("text named .avi") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error);
-        QTest::newRow("valid AVI, stream no decoder reads") << "undecodable.avi" << qsizetype(-1) << int(Expect::Error);
-        QTest::newRow("valid AVI, pictures garbled") << "garbled.avi" << qsizetype(-1) << int(Expect::Error);
-        QTest::newRow("AVI claiming 2147483647 x 2147483647") << "huge.avi" << qsizetype(-1) << int(Expect::Either);
-        QTest::newRow("raw AVI claiming 30000 x 30000") << "huge-raw.avi" << qsizetype(-1) << int(Expect::Either);
-        QTest::newRow("MIDI without notes") << "silent.mid" << qsizetype(-1) << int(Expect::Either);
-        QTest::newRow("WAV cut before its data chunk") << "nodata.wav" << qsizetype(-1) << int(Expect::Either);
-        QTest::newRow("Motion JPEG 2000 broken in the middle") << "broken.mj2" << qsizetype(-1) << int(Expect::Either);
+        QTest::newRow("zero-byte file (empty.wav)") << "empty.wav" << qsizetype(-1) << int(Expect::Error) << QString();
+        QTest::newRow("text named .avi") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString();
+        QTest::newRow("valid AVI, stream no decoder reads") << "undecodable.avi" << qsizetype(-1) << int(Expect::Error) << QString();
+        QTest::newRow("valid AVI, pictures garbled") << "garbled.avi" << qsizetype(-1) << int(Expect::Error) << QString();
+        QTest::newRow("AVI claiming 2147483647 x 2147483647") << "huge.avi" << qsizetype(-1) << int(Expect::Either) << QString();
+        QTest::newRow("raw AVI claiming 30000 x 30000") << "huge-raw.avi" << qsizetype(-1) << int(Expect::Either) << QString();
+        QTest::newRow("MIDI without notes") << "silent.mid" << qsizetype(-1) << int(Expect::Either) << QString();
+        // midiparse spins for good without a word: the open's wait runs out.
+        QTest::newRow("MIDI with a stray status byte (parser stuck)") << "stray-status.mid" << qsizetype(-1)
+                                                                      << int(Expect::Error) << kNoAnswer;
+        QTest::newRow("WAV cut before its data chunk") << "nodata.wav" << qsizetype(-1) << int(Expect::Either) << QString();
+        QTest::newRow("Motion JPEG 2000 broken in the middle") << "broken.mj2" << qsizetype(-1) << int(Expect::Either) << QString();
 
         // Cut short: inside the headers, just after them, in the middle of the data.
         const qsizetype avi = QFileInfo(fixture("video.avi")).size();
@@ -242,20 +250,20 @@ private slots:
             {"inside RIFF header", 10}, {"inside avih", 60}, {"inside strf", 180},
             {"after the first frame", 2300}, {"in the middle", avi / 2}, {"inside the index", avi - 100}};
         for (const auto& [where, at] : aviCuts)
-            QTest::addRow("AVI cut %s (%lld bytes)", where, qlonglong(at)) << "video.avi" << at << int(Expect::Either);
+            QTest::addRow("AVI cut %s (%lld bytes)", where, qlonglong(at)) << "video.avi" << at << int(Expect::Either) << QString();
         const QList<std::pair<const char*, qsizetype>> wavCuts{
             {"inside RIFF header", 6}, {"inside fmt", 24}, {"inside data header", 40},
             {"in the middle, odd", wav / 2 + 1}, {"one byte short", wav - 1}};
         for (const auto& [where, at] : wavCuts)
-            QTest::addRow("WAV cut %s (%lld bytes)", where, qlonglong(at)) << "tone.wav" << at << int(Expect::Either);
+            QTest::addRow("WAV cut %s (%lld bytes)", where, qlonglong(at)) << "tone.wav" << at << int(Expect::Either) << QString();
         const QList<std::pair<const char*, qsizetype>> midCuts{
             {"inside MThd", 9}, {"after MThd", 14}, {"inside MTrk header", 18},
             {"in the middle of the notes", 34}, {"inside end of track", mid - 2}};
         for (const auto& [where, at] : midCuts)
-            QTest::addRow("MIDI cut %s (%lld bytes)", where, qlonglong(at)) << "tune.mid" << at << int(Expect::Either);
+            QTest::addRow("MIDI cut %s (%lld bytes)", where, qlonglong(at)) << "tune.mid" << at << int(Expect::Either) << QString();
         // Other types of fixture under the wrong name.
-        QTest::newRow("text named .wav") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error);
-        QTest::newRow("text named .mid") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error);
+        QTest::newRow("text named .wav") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString();
+        QTest::newRow("text named .mid") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString();
     }
 
     void badContent()
@@ -263,6 +271,7 @@ private slots:
         QFETCH(QString, fixtureName);
         QFETCH(qsizetype, keep);
         QFETCH(int, expect);
+        QFETCH(QString, messagePart);
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
         QString name = fixtureName;
         if (tag.startsWith(QLatin1String("text named ")))
@@ -271,7 +280,7 @@ private slots:
             name = QStringLiteral("cut%1-%2").arg(keep).arg(fixtureName);
         const QString path = cut(fixtureName, keep, name);
         QVERIFY(!path.isEmpty());
-        tryInput(tag, path, Expect(expect));
+        tryInput(tag, path, Expect(expect), messagePart);
     }
 
     // Things that are not files, and files that change under the player.
