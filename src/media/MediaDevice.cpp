@@ -26,8 +26,9 @@ namespace {
 
 // Longest wait for a file to preroll before open gives up.
 constexpr GstClockTime kOpenTimeout = 10 * GST_SECOND;
-// Longest wait for a pipeline to stop when its media is closed.
-constexpr std::chrono::milliseconds kStopTimeout{1000};
+// Longest wait for a pipeline to stop when its media is closed: a few ms as a rule, 2 s
+// for a 30000 x 30000 frame under AddressSanitizer; only a stuck plugin takes longer.
+constexpr std::chrono::milliseconds kStopTimeout{3000};
 // Longest wait for a playing pipeline to pause before a step.
 constexpr GstClockTime kPauseTimeout = 2 * GST_SECOND;
 // How often the preroll wait looks at the pipeline's readers, and how long they may all

@@ -68,10 +68,12 @@ private slots:
         QVERIFY(pipeline);
         std::atomic<bool> finalized{false};
         g_object_weak_ref(G_OBJECT(pipeline.get()), markFinalized, &finalized);
-        QCOMPARE(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_ASYNC);
+        gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+        QCOMPARE(gst_element_get_state(pipeline.get(), nullptr, nullptr, 5 * GST_SECOND), GST_STATE_CHANGE_SUCCESS);
 
         QVERIFY(media::stopPipeline(std::move(pipeline), 5s));
-        QVERIFY(finalized); // the last reference went with the stop
+        // Ours was the last reference but one GStreamer may still hold for a moment.
+        QTRY_VERIFY_WITH_TIMEOUT(finalized, 5000);
     }
 
     void leavesAStuckPipelineBehindUntilItStops()

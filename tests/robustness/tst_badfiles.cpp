@@ -4,9 +4,8 @@
 // opens normally. Each row logs its outcome and the time from the dialog to the error box.
 //
 // Bound: an open gives up after the device's 10 s preroll wait, and closing a pipeline that
-// will not stop gives up after 1 s more; a row whose error takes
-// longer than kErrorBoundMs, or whose media neither ends nor fails within kPlayBoundMs of
-// play, has hung.
+// will not stop gives up 3 s later; a row whose error takes longer than kErrorBoundMs, or
+// whose media neither ends nor fails within kPlayBoundMs of play, has hung.
 
 #include "PlayerTest.h"
 
@@ -22,7 +21,7 @@ using namespace player_test;
 
 namespace {
 
-constexpr int kErrorBoundMs = 12000;
+constexpr int kErrorBoundMs = 14000;
 constexpr int kPlayBoundMs = 15000;
 // What the error box says when the framework never answers the open.
 const QString kNoAnswer = QStringLiteral("Unknown error code");
