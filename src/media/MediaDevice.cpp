@@ -4,6 +4,7 @@
 #include "FrameSink.h"
 #include "GstPtr.h"
 #include "PipelineStop.h"
+#include "PluginPreload.h"
 
 #include <QDebug>
 #include <QFile>
@@ -182,6 +183,7 @@ void initFramework()
 
 struct MediaDevice::Impl {
     MediaDevice* q;
+    std::jthread preload;
 
     // Per open media; torn down in reverse.
     std::unique_ptr<QObject> context; // queued calls of this media die with it
@@ -500,7 +502,8 @@ MediaDevice::MediaDevice(QObject* parent)
 {
     // Loading the plug-in registry here keeps it out of the first open; a failure
     // is reported by open().
-    gst_init_check(nullptr, nullptr, nullptr);
+    if (gst_init_check(nullptr, nullptr, nullptr))
+        d->preload = preloadPlugins();
     keepFramesInHeap();
 }
 
