@@ -57,7 +57,7 @@ ASAN_BUILD ?= build-asan
 # Installing a sanitized build as a Debian package proves nothing the normal run does not.
 ASAN_CTEST_ARGS ?= -E package_install
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/robustness/lsan.supp:print_suppressions=0 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/robustness/lsan.supp:print_suppressions=0:use_tls=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ORVANNE_CLOSE_BOUND_MS=5000
 .PHONY: test-asan
 test-asan: setup
