@@ -22,8 +22,8 @@ class FrameSink {
 public:
     using Deliver = std::function<void(const QImage&)>;
 
-    // deliver runs on context's thread. context must outlive the streaming threads
-    // (the pipeline is set to NULL before context goes away).
+    // deliver runs on context's thread. context must outlive the sink; once the sink is
+    // destroyed, frames the pipeline still produces go nowhere.
     FrameSink(QObject* context, Deliver deliver);
     ~FrameSink();
     FrameSink(const FrameSink&) = delete;
