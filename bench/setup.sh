@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the benchmark needs beyond the player's own set-up (scripts/setup.sh),
-# asking apt only for what is missing.
+# Installs what the benchmark needs beyond the player's own set-up, through it.
 set -euo pipefail
 
 packages=(
@@ -11,15 +10,4 @@ packages=(
   # CPU of processes that end (/usr/bin/time), process lookup (pgrep)
   time procps
 )
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+exec bash "$(dirname "$0")/../scripts/setup.sh" "${packages[@]}"

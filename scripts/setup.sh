@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the player needs to build, run and be tested,
-# asking apt only for what is missing.
+# Installs the Debian packages the player needs to build, run and be tested, and any
+# packages named as arguments (bench/setup.sh adds its own), asking apt only for what is
+# missing.
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream dpkg-dev xdotool x11-utils
   # robustness: the close-request helper (Xlib), `make fuzz` (clang with libFuzzer)
   libx11-dev clang-14 libclang-rt-14-dev
+  "$@"
 )
 
 missing=()

@@ -83,28 +83,10 @@ QString focusedName()
 
 } // namespace
 
-class tst_Accessibility : public QObject {
+class tst_Accessibility : public ProgramTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<Program> program;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(fixturesPresent(), "ORVANNE_FIXTURES must name the folder made by make-fixtures.sh");
-    }
-    void init()
-    {
-        program = std::make_unique<Program>();
-        QVERIFY(Program::show());
-    }
-    void cleanup()
-    {
-        const QStringList errors = program->errors.take();
-        program.reset();
-        QCOMPARE(errors, QStringList());
-    }
 
     // Each control of both windows, reached from its window's interface, with the role
     // and name a screen reader announces.

@@ -112,6 +112,32 @@ private:
     std::unique_ptr<TForm2> m_form2;
 };
 
+// The fixture most of the program's tests share: a fresh program shown for each test
+// function, whose error box must have stayed empty when the function ends.
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<Program> program;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(fixturesPresent(), "ORVANNE_FIXTURES must name the folder made by make-fixtures.sh");
+    }
+    void init()
+    {
+        program = std::make_unique<Program>();
+        QVERIFY(Program::show());
+    }
+    void cleanup()
+    {
+        const QStringList errors = program->errors.take();
+        program.reset();
+        QCOMPARE(errors, QStringList());
+    }
+};
+
 // Runs action once, from whatever loop is running (a modal one too), as soon as condition
 // holds. The returned timer is the poll; deleting it cancels a pending action.
 inline QPointer<QTimer> when(std::function<bool()> condition, std::function<void()> action)

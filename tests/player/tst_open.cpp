@@ -48,28 +48,10 @@ const QColor highlight() { return colorFromName(QStringLiteral("clBtnHighlight")
 
 } // namespace
 
-class tst_PlayerOpen : public QObject {
+class tst_PlayerOpen : public ProgramTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<Program> program;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(fixturesPresent(), "ORVANNE_FIXTURES must name the folder made by make-fixtures.sh");
-    }
-    void init()
-    {
-        program = std::make_unique<Program>();
-        QVERIFY(Program::show());
-    }
-    void cleanup()
-    {
-        const QStringList errors = program->errors.take();
-        program.reset();
-        QCOMPARE(errors, QStringList());
-    }
 
     // The dialog offers the three filter entries with the first selected and the designed
     // name; once a file was chosen, the name box starts empty in that file's folder.

@@ -27,28 +27,10 @@ QList<int> values(const QSignalSpy& spy)
 
 } // namespace
 
-class tst_PlayerPlayback : public QObject {
+class tst_PlayerPlayback : public ProgramTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<Program> program;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(fixturesPresent(), "ORVANNE_FIXTURES must name the folder made by make-fixtures.sh");
-    }
-    void init()
-    {
-        program = std::make_unique<Program>();
-        QVERIFY(Program::show());
-    }
-    void cleanup()
-    {
-        const QStringList errors = program->errors.take();
-        program.reset();
-        QCOMPARE(errors, QStringList());
-    }
 
     // After the open, each press of the step button moves exactly one frame, and the
     // picture shows it.

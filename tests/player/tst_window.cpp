@@ -23,28 +23,10 @@ bool hasColour(const QImage& img, QColor colour)
 
 } // namespace
 
-class tst_PlayerWindow : public QObject {
+class tst_PlayerWindow : public ProgramTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<Program> program;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(fixturesPresent(), "ORVANNE_FIXTURES must name the folder made by make-fixtures.sh");
-    }
-    void init()
-    {
-        program = std::make_unique<Program>();
-        QVERIFY(Program::show());
-    }
-    void cleanup()
-    {
-        const QStringList errors = program->errors.take();
-        program.reset();
-        QCOMPARE(errors, QStringList());
-    }
 
     void formData_data()
     {
