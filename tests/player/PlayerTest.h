@@ -4,6 +4,7 @@
 // user's ways into it (the open button and its file dialog, the transport bar, the
 // pictures on screen). Media come from tests/fixtures/make-fixtures.sh (ORVANNE_FIXTURES).
 
+#include "MediaDevice.h"
 #include "Menus.h"
 #include "TApplication.h"
 #include "TBevel.h"

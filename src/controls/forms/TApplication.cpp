@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "CloseRequests.h"
+#include "ErrorSink.h"
 #include "Exception.h"
 
 #include <QFileInfo>
@@ -33,12 +34,14 @@ TApplication::TApplication(int& argc, char** argv)
     // nor closing a secondary form end it.
     setQuitOnLastWindowClosed(false);
     accessibility::install();
+    setErrorSink([this](const QString& message) { ShowException(message); });
     m_closeRequests = std::make_unique<MainFormCloseRequests>([this] { return static_cast<QWidget*>(m_mainForm.data()); });
     installNativeEventFilter(m_closeRequests.get());
 }
 
 TApplication::~TApplication()
 {
+    setErrorSink({});
     while (!m_forms.empty())
         m_forms.pop_back();
 }
@@ -50,8 +53,10 @@ TApplication* TApplication::instance()
 
 void TApplication::registerForm(TForm* form)
 {
-    if (!m_mainForm)
-        m_mainForm = form;
+    if (m_mainForm)
+        return;
+    m_mainForm = form;
+    connect(form, &TForm::closed, this, &TApplication::Terminate);
 }
 
 void TApplication::Run()
@@ -89,27 +94,4 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         ShowException(QString::fromUtf8(error.what()));
     }
     return false;
-}
-
-namespace {
-
-void report(const QString& message)
-{
-    if (auto* app = TApplication::instance())
-        app->ShowException(message);
-    else
-        qCritical("%s", qUtf8Printable(errorBoxText(message)));
-}
-
-} // namespace
-
-void runGuarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const Exception& error) {
-        report(error.message());
-    } catch (const std::exception& error) {
-        report(QString::fromUtf8(error.what()));
-    }
 }

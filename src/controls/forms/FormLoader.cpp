@@ -3,7 +3,7 @@
 #include "Exception.h"
 #include "Graphics.h"
 #include "Menus.h"
-#include "TApplication.h"
+#include "ErrorSink.h"
 #include "TBevel.h"
 #include "TButton.h"
 #include "TForm.h"

@@ -21,8 +21,9 @@ QString errorBoxText(const QString& message);
 
 // The application object: owns the forms made by CreateForm, runs the message loop, and
 // turns whatever an event handler throws into an error box, after which the program goes
-// on. The first form created becomes the main form; closing it ends the loop. It also makes
-// the class library's controls known to screen readers (Accessibility.h).
+// on. The first form created becomes the main form; closing it ends the loop. It is the
+// class library's error sink (ErrorSink.h) and makes the controls known to screen readers
+// (Accessibility.h).
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -40,11 +41,13 @@ public:
     std::function<void(const QString& message)> OnException;
 
     // Creates a form owned by the application; reference is set before the call returns.
+    // The first form created becomes the main form.
     template <class T>
     void CreateForm(T*& reference)
     {
         auto form = std::make_unique<T>(nullptr);
         reference = form.get();
+        registerForm(form.get());
         m_forms.push_back(std::move(form));
     }
 
@@ -61,16 +64,11 @@ public:
     // here because their binding catches first (throwing through Qt's frames is unsafe).
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Called by every TForm's constructor; the first one becomes the main form.
+private:
     void registerForm(TForm* form);
 
-private:
     QString m_title;
     QPointer<TForm> m_mainForm;
     std::unique_ptr<MainFormCloseRequests> m_closeRequests;
     std::vector<std::unique_ptr<TForm>> m_forms;
 };
-
-// Runs an event handler; an Exception or std::exception it throws goes to the running
-// application's error box (to qCritical without a TApplication) and does not propagate.
-void runGuarded(const std::function<void()>& handler);

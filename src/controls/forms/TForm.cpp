@@ -2,7 +2,6 @@
 
 #include "FormLoader.h"
 #include "Menus.h"
-#include "TApplication.h"
 #include "TButton.h"
 
 #include <QCloseEvent>
@@ -25,8 +24,6 @@ TForm::TForm(QWidget* parent)
 {
     setCentralWidget(m_client);
     updateWindowFlags();
-    if (auto* app = TApplication::instance())
-        app->registerForm(this);
 }
 
 TForm::~TForm()
@@ -253,7 +250,5 @@ void TForm::closeEvent(QCloseEvent* event)
         return;
     if (m_modalLoop && m_modalResult == mrNone)
         m_modalResult = mrCancel;
-    auto* app = TApplication::instance();
-    if (app && app->MainForm() == this)
-        app->Terminate();
+    emit closed();
 }

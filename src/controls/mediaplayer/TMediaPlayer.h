@@ -7,11 +7,19 @@
 #include <QString>
 #include <QWidget>
 
-#include <MediaDevice.h>
+#include <memory>
 
 class VideoSurface;
+namespace media {
+class MediaDevice;
+}
 
-// The media-player control: a bar of transport buttons over one media::MediaDevice.
+// The media-player control: a bar of transport buttons over one media device.
+//
+// TMediaPlayer.cpp holds the control's operations and transport rules over the device;
+// MediaPlayerBar.cpp the bar itself (layout, painting, focus mark, mouse and keys);
+// MediaPlayerGlyphs the buttons' pictures; MediaPlayerAccessibility what screen readers
+// learn about the bar.
 //
 // Positions, lengths and Frames are in the device's default time format (frames for media
 // with a picture, milliseconds otherwise). Operations on the media throw EMCIDeviceError;
@@ -69,8 +77,8 @@ public:
     Q_INVOKABLE explicit TMediaPlayer(QWidget* parent);
     ~TMediaPlayer() override;
 
-    // The buttons enabled by AutoEnable for a state of the device. Pure: one table, tested.
-    static TMPBtnTypes autoEnabledButtons(media::MediaDevice::Mode mode, bool hasPicture);
+    // The buttons enabled by AutoEnable in a mode. Pure: one table, tested.
+    static TMPBtnTypes autoEnabledButtons(TMPModes mode, bool hasPicture);
 
     QString FileName() const { return m_fileName; }
     void setFileName(const QString& name);
@@ -138,33 +146,37 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    int buttonAt(QPoint p) const; // index into shownButtons(), -1 if none
-    void moveFocusMark(TMPBtnType button);
-    void setEnabledSet(TMPBtnTypes buttons);
-    void updateEnabledButtons();
+    // The control (TMediaPlayer.cpp).
     void onModeChanged();
     void onFrame(const QImage& frame);
     void reportError(const QString& message);
+    void updateEnabledButtons();
     void placeSurface();
     QWidget* displayClient() const;
     QRect pictureRect() const;
     bool hasPicture() const;
     void requireOpen() const;
 
-    media::MediaDevice m_device;
+    // The bar (MediaPlayerBar.cpp).
+    int buttonAt(QPoint p) const; // index into shownButtons(), -1 if none
+    void moveFocusMark(TMPBtnType button);
+    void setEnabledSet(TMPBtnTypes buttons);
+
+    std::unique_ptr<media::MediaDevice> m_device;
     QString m_fileName;
     TMPDeviceTypes m_deviceType = dtAutoSelect;
     bool m_autoEnable = true;
     bool m_autoOpen = false;
     bool m_autoRewind = true;
-    TMPBtnTypes m_visible = allButtons;
-    TMPBtnTypes m_enabled = allButtons;
-    TMPBtnTypes m_colored = allButtons;
     int m_frames = 0;
     TRect m_displayRect;
     QPointer<QWidget> m_display;
     QPointer<VideoSurface> m_surface;
     QImage m_frame; // the latest frame; shares the decoder's buffer
+
+    TMPBtnTypes m_visible = allButtons;
+    TMPBtnTypes m_enabled = allButtons;
+    TMPBtnTypes m_colored = allButtons;
     TMPBtnType m_focused = btPlay;
     int m_pressedIndex = -1; // index of the button held down by the mouse
     bool m_pressedInside = false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -151,7 +152,7 @@ void TGauge::paintEvent(QPaintEvent*)
         p.setPen(m_foreColor);
         p.drawEllipse(r.adjusted(0, 0, -1, -1));
     } else if (m_kind == gkNeedle) {
-        const double angle = M_PI * (1.0 - m_percent / 100.0);
+        const double angle = std::numbers::pi * (1.0 - m_percent / 100.0);
         const QPointF hub(r.center().x() + 0.5, r.bottom());
         const double len = std::min(r.width() / 2.0, double(r.height()));
         p.setPen(m_foreColor);

@@ -1,7 +1,5 @@
 #include "TButton.h"
 
-#include "TForm.h"
-
 #include <QKeyEvent>
 
 TButton::TButton(QWidget* parent)
@@ -10,9 +8,9 @@ TButton::TButton(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_modalResult != 0)
-            if (auto* form = qobject_cast<TForm*>(window()))
-                form->setModalResult(m_modalResult);
+        // The form's ModalResult property closes it when shown modally.
+        if (m_modalResult != 0 && window()->metaObject()->indexOfProperty("ModalResult") >= 0)
+            window()->setProperty("ModalResult", m_modalResult);
         emit OnClick(this);
     });
 }

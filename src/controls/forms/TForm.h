@@ -113,6 +113,10 @@ public:
 
     void setVisible(bool visible) override;
 
+signals:
+    // The form was closed (and hidden); the application ends when its main form is.
+    void closed();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

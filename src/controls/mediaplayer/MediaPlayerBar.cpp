@@ -1,0 +1,243 @@
+#include "TMediaPlayer.h"
+
+#include "Exception.h"
+#include "MediaPlayerAccessibility.h"
+#include "MediaPlayerGlyphs.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+#include <algorithm>
+#include <array>
+
+// The bar: buttons of equal width side by side in a fixed order, a dotted focus mark that
+// Left and Right move, presses by mouse, Space and Enter.
+
+namespace {
+
+using Btn = TMediaPlayer::TMPBtnType;
+
+// The bar's order, left to right.
+constexpr std::array<Btn, 9> buttonOrder{
+    TMediaPlayer::btPlay, TMediaPlayer::btPause, TMediaPlayer::btStop,
+    TMediaPlayer::btNext, TMediaPlayer::btPrev, TMediaPlayer::btStep,
+    TMediaPlayer::btBack, TMediaPlayer::btRecord, TMediaPlayer::btEject,
+};
+
+} // namespace
+
+void TMediaPlayer::setVisibleButtons(TMPBtnTypes buttons)
+{
+    m_visible = buttons & allButtons;
+    const auto shown = shownButtons();
+    if (!shown.isEmpty() && !shown.contains(m_focused))
+        moveFocusMark(shown.first());
+    update();
+}
+
+void TMediaPlayer::setEnabledButtons(TMPBtnTypes buttons)
+{
+    // With AutoEnable on, the next change of mode derives the set again.
+    setEnabledSet(buttons & allButtons);
+    update();
+}
+
+void TMediaPlayer::setColoredButtons(TMPBtnTypes buttons)
+{
+    m_colored = buttons & allButtons;
+    update();
+}
+
+void TMediaPlayer::setEnabledSet(TMPBtnTypes buttons)
+{
+    const TMPBtnTypes changed = m_enabled ^ buttons;
+    m_enabled = buttons;
+    if (changed)
+        accessibility::buttonsEnabledChanged(this, changed);
+}
+
+void TMediaPlayer::moveFocusMark(TMPBtnType button)
+{
+    if (button == m_focused)
+        return;
+    m_focused = button;
+    accessibility::focusMarkMoved(this);
+}
+
+QList<TMediaPlayer::TMPBtnType> TMediaPlayer::shownButtons() const
+{
+    QList<TMPBtnType> shown;
+    for (Btn b : buttonOrder)
+        if (m_visible.testFlag(b))
+            shown.append(b);
+    return shown;
+}
+
+QRect TMediaPlayer::buttonRect(TMPBtnType button) const
+{
+    const auto shown = shownButtons();
+    const auto i = shown.indexOf(button);
+    if (i < 0)
+        return {};
+    const auto n = shown.size();
+    const int left = int(i * width() / n);
+    const int right = int((i + 1) * width() / n);
+    return QRect(left, 0, right - left, height());
+}
+
+int TMediaPlayer::buttonAt(QPoint p) const
+{
+    const auto shown = shownButtons();
+    for (int i = 0; i < shown.size(); ++i)
+        if (buttonRect(shown[i]).contains(p))
+            return i;
+    return -1;
+}
+
+void TMediaPlayer::press(TMPBtnType button)
+{
+    if (!isEnabled() || !m_enabled.testFlag(button))
+        return;
+    try {
+        switch (button) {
+        case btPlay: Play(); break;
+        case btPause: Pause(); break;
+        case btStop: Stop(); break;
+        case btNext: Next(); break;
+        case btPrev: Previous(); break;
+        case btStep: Step(); break;
+        case btBack: Back(); break;
+        case btRecord: // nothing to record into or eject from a file
+        case btEject: break;
+        }
+    } catch (const Exception& error) {
+        reportError(error.message());
+    }
+    updateEnabledButtons();
+}
+
+QSize TMediaPlayer::sizeHint() const
+{
+    return QSize(28 * std::max<qsizetype>(1, shownButtons().size()), 25);
+}
+
+void TMediaPlayer::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const auto shown = shownButtons();
+    if (shown.isEmpty()) {
+        p.fillRect(rect(), palette().button());
+        return;
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        const Btn b = shown[i];
+        const QRect r = buttonRect(b);
+        const bool down = i == m_pressedIndex && m_pressedInside;
+        const bool enabled = isEnabled() && m_enabled.testFlag(b);
+        qDrawWinButton(&p, r, palette(), down, &palette().brush(QPalette::Button));
+        QPoint centre = r.center();
+        if (down)
+            centre += QPoint(1, 1);
+        if (enabled) {
+            drawGlyph(p, b, centre, m_colored.testFlag(b) ? glyphColour(b)
+                                                          : palette().color(QPalette::ButtonText));
+        } else {
+            // Disabled: grey, embossed on a light shadow.
+            drawGlyph(p, b, centre + QPoint(1, 1), palette().color(QPalette::Light));
+            drawGlyph(p, b, centre, palette().color(QPalette::Dark));
+        }
+        if (hasFocus() && b == m_focused) {
+            QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(3, 3, -4, -4));
+        }
+    }
+}
+
+void TMediaPlayer::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int i = buttonAt(event->position().toPoint());
+    if (i < 0)
+        return;
+    const Btn b = shownButtons().at(i);
+    moveFocusMark(b);
+    if (isEnabled() && m_enabled.testFlag(b)) {
+        m_pressedIndex = i;
+        m_pressedInside = true;
+    }
+    update();
+}
+
+void TMediaPlayer::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressedIndex < 0)
+        return;
+    const bool inside = buttonAt(event->position().toPoint()) == m_pressedIndex;
+    if (inside != m_pressedInside) {
+        m_pressedInside = inside;
+        update();
+    }
+}
+
+void TMediaPlayer::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_pressedIndex < 0) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const int i = m_pressedIndex;
+    const bool inside = buttonAt(event->position().toPoint()) == i;
+    m_pressedIndex = -1;
+    m_pressedInside = false;
+    update();
+    if (inside)
+        press(shownButtons().at(i));
+}
+
+void TMediaPlayer::keyPressEvent(QKeyEvent* event)
+{
+    const auto shown = shownButtons();
+    const auto i = shown.indexOf(m_focused);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (i > 0)
+            moveFocusMark(shown[i - 1]);
+        update();
+        return;
+    case Qt::Key_Right:
+        if (i >= 0 && i + 1 < shown.size())
+            moveFocusMark(shown[i + 1]);
+        update();
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (i >= 0)
+            press(m_focused);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+// The focus goes to the bar as a whole; a screen reader is told which button has it, after
+// Qt has announced the bar itself (which it does once this handler has returned).
+void TMediaPlayer::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    QMetaObject::invokeMethod(this, [this] { accessibility::focusMarkMoved(this); }, Qt::QueuedConnection);
+}
+
+void TMediaPlayer::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    QWidget::changeEvent(event);
+}
