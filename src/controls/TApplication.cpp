@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "CloseRequests.h"
+#include "ErrorSink.h"
 #include "Exception.h"
 
 #include <QFileInfo>
@@ -35,12 +36,14 @@ TApplication::TApplication(int& argc, char** argv)
     accessibility::install();
     m_closeRequests = std::make_unique<MainFormCloseRequests>([this] { return static_cast<QWidget*>(m_mainForm.data()); });
     installNativeEventFilter(m_closeRequests.get());
+    setErrorSink([this](const QString& message) { ShowException(message); });
 }
 
 TApplication::~TApplication()
 {
     while (!m_forms.empty())
         m_forms.pop_back();
+    setErrorSink({}); // after the forms: their handlers may still report while they go
 }
 
 TApplication* TApplication::instance()
@@ -89,27 +92,4 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         ShowException(QString::fromUtf8(error.what()));
     }
     return false;
-}
-
-namespace {
-
-void report(const QString& message)
-{
-    if (auto* app = TApplication::instance())
-        app->ShowException(message);
-    else
-        qCritical("%s", qUtf8Printable(errorBoxText(message)));
-}
-
-} // namespace
-
-void runGuarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const Exception& error) {
-        report(error.message());
-    } catch (const std::exception& error) {
-        report(QString::fromUtf8(error.what()));
-    }
 }

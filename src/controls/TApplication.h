@@ -21,8 +21,9 @@ QString errorBoxText(const QString& message);
 
 // The application object: owns the forms made by CreateForm, runs the message loop, and
 // turns whatever an event handler throws into an error box, after which the program goes
-// on. The first form created becomes the main form; closing it ends the loop. It also makes
-// the class library's controls known to screen readers (Accessibility.h).
+// on (it is the class library's error sink, ErrorSink.h, while it exists). The first form
+// created becomes the main form; closing it ends the loop. It also makes the class
+// library's controls known to screen readers (Accessibility.h).
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -70,7 +71,3 @@ private:
     std::unique_ptr<MainFormCloseRequests> m_closeRequests;
     std::vector<std::unique_ptr<TForm>> m_forms;
 };
-
-// Runs an event handler; an Exception or std::exception it throws goes to the running
-// application's error box (to qCritical without a TApplication) and does not propagate.
-void runGuarded(const std::function<void()>& handler);
