@@ -23,6 +23,8 @@ void fail(const QString& where, const QString& what)
 
 namespace {
 
+constexpr char picturePrefix[] = ":/forms/";
+
 QString jsonTypeName(const QJsonValue& v)
 {
     switch (v.type()) {

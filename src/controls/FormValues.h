@@ -13,13 +13,11 @@ class QObject;
 // ("Form1.Gauge1.Width").
 namespace FormValues {
 
-inline constexpr char picturePrefix[] = ":/forms/";
-
 [[noreturn]] void fail(const QString& where, const QString& what);
 
 // The value of v as type: bool (true or false), int (a whole number in range), double,
 // QString, QStringList (a list of strings), QJsonObject, QJsonArray, QColor (a colour name
-// or a 0x00BBGGRR number), QImage (a path below picturePrefix). With keys, type is the
+// or a 0x00BBGGRR number), QImage (a path below ":/forms/"). With keys, type is the
 // enum or flag type that keys describes: an enum by key, a set as a list of keys.
 QVariant convert(const QString& where, const QJsonValue& v, QMetaType type, const QMetaEnum* keys = nullptr);
 
