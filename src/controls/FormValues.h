@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+class QMetaEnum;
 class QMetaProperty;
 class QObject;
 
