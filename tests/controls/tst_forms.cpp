@@ -313,6 +313,22 @@ private slots:
             "expected an integer, found a number");
         row("colour", R"({ "class": "TGauge", "name": "Gauge1", "properties": { "ForeColor": "clPlaid" } })",
             "Probe1.Gauge1.ForeColor: Unknown colour clPlaid");
+        row("boolean", R"({ "class": "TLabel", "name": "Label1", "properties": { "Transparent": "yes" } })",
+            "Probe1.Label1.Transparent: expected true or false, found a string");
+        row("string", R"({ "class": "TLabel", "name": "Label1", "properties": { "Caption": 1 } })",
+            "Probe1.Label1.Caption: expected a string, found a number");
+        row("enum by number", R"({ "class": "TBevel", "name": "Bevel1", "properties": { "Shape": 1 } })",
+            "Probe1.Bevel1.Shape: expected a string, found a number");
+        row("set as one key", R"({ "class": "TOpenDialog", "name": "OpenDialog1", "properties": { "Options": "ofReadOnly" } })",
+            "Probe1.OpenDialog1.Options: expected a list, found a string");
+        row("colour as a boolean", R"({ "class": "TGauge", "name": "Gauge1", "properties": { "BackColor": true } })",
+            "Probe1.Gauge1.BackColor: expected a string, found a boolean");
+        row("read-only property", R"({ "class": "TGauge", "name": "Gauge1", "properties": { "PercentDone": 5 } })",
+            "Probe1.Gauge1.PercentDone: the property cannot be set");
+        row("property of a type form data cannot give", R"({ "class": "TMediaPlayer", "name": "MediaPlayer1", "properties": { "Display": "Probe1" } })",
+            "Probe1.MediaPlayer1.Display: properties of type QWidget* cannot be set from form data");
+        row("properties not an object", R"({ "class": "TLabel", "name": "Label1", "properties": [] })",
+            "Probe1.Label1.properties: expected an object, found a list");
         row("picture", R"({ "class": "TImage", "name": "Image1", "properties": { "Picture": "images/none.bmp" } })",
             "cannot read the picture :/forms/images/none.bmp");
         row("font attribute", R"({ "class": "TLabel", "name": "Label1", "properties": { "Font": { "Colour": "clRed" } } })",

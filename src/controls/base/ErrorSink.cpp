@@ -6,7 +6,7 @@
 
 namespace {
 
-// The one sink of the process, set by the application object for its lifetime.
+// Only the Qt thread installs and calls it, like the rest of the class library.
 ErrorSink& installedSink()
 {
     static ErrorSink sink;

@@ -34,16 +34,16 @@ TApplication::TApplication(int& argc, char** argv)
     // nor closing a secondary form end it.
     setQuitOnLastWindowClosed(false);
     accessibility::install();
-    setErrorSink([this](const QString& message) { ShowException(message); });
     m_closeRequests = std::make_unique<MainFormCloseRequests>([this] { return static_cast<QWidget*>(m_mainForm.data()); });
     installNativeEventFilter(m_closeRequests.get());
+    setErrorSink([this](const QString& message) { ShowException(message); });
 }
 
 TApplication::~TApplication()
 {
-    setErrorSink({});
     while (!m_forms.empty())
         m_forms.pop_back();
+    setErrorSink({}); // after the forms: their handlers may still report while they go
 }
 
 TApplication* TApplication::instance()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exception.h"
+#include "FormHost.h"
 
 #include <QHash>
 #include <QList>
@@ -21,7 +22,7 @@ class QMenuBar;
 // Keys: Enter without Shift, Ctrl or Alt presses the focused TButton or else the Default
 // one; Escape presses the Cancel button, if any. Closing the application's main form ends
 // the program; closing any other form hides it, ready to be shown again where it was.
-class TForm : public QMainWindow {
+class TForm : public QMainWindow, public FormHost {
     Q_OBJECT
 
 public:
@@ -72,9 +73,10 @@ public:
     // The components in form-data order (menu items after their menu).
     QList<QObject*> Components() const;
     // Registers a component of this form under its objectName; names are unique.
-    void InsertComponent(QObject* component);
+    void InsertComponent(QObject* component) override;
 
-    QWidget* clientArea() const { return m_client; }
+    QWidget* clientArea() const override { return m_client; }
+    QObject* formObject() override { return this; }
 
     int Left() const { return pos().x(); }
     void setLeft(int left) { move(left, pos().y()); }
