@@ -110,22 +110,13 @@ void TGauge::invalidate()
     update();
 }
 
-void TGauge::paintEvent(QPaintEvent*)
+// The part drawn in ForeColor; the text is drawn in the other colour over it.
+QPainterPath TGauge::donePath(const QRect& r) const
 {
-    QPainter p(this);
-    QRect r = rect();
-    if (m_borderStyle == bsSingle) {
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        r.adjust(1, 1, -1, -1);
-    }
-    if (r.isEmpty())
-        return;
-
-    // The part drawn in ForeColor; the text is drawn in the other colour over it.
     QPainterPath done;
     switch (m_kind) {
     case gkText:
+    case gkNeedle:
         break;
     case gkHorizontalBar:
         done.addRect(QRect(r.left(), r.top(), r.width() * m_percent / 100, r.height()));
@@ -140,10 +131,23 @@ void TGauge::paintEvent(QPaintEvent*)
         done.arcTo(QRectF(r), 90.0, -3.6 * m_percent);
         done.closeSubpath();
         break;
-    case gkNeedle:
-        break;
     }
+    return done;
+}
 
+void TGauge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QRect r = rect();
+    if (m_borderStyle == bsSingle) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        r.adjust(1, 1, -1, -1);
+    }
+    if (r.isEmpty())
+        return;
+
+    const QPainterPath done = donePath(r);
     p.fillRect(r, m_backColor);
     p.setRenderHint(QPainter::Antialiasing, m_kind == gkPie);
     p.fillPath(done, m_foreColor);
@@ -158,9 +162,13 @@ void TGauge::paintEvent(QPaintEvent*)
         p.setPen(m_foreColor);
         p.drawLine(hub, hub + QPointF(std::cos(angle) * len, -std::sin(angle) * len));
     }
+    if (m_showText)
+        drawPercentage(p, r, done);
+}
 
-    if (!m_showText)
-        return;
+// The percentage in BackColor over the done part and in ForeColor over the rest.
+void TGauge::drawPercentage(QPainter& p, const QRect& r, const QPainterPath& done) const
+{
     const QString text = QString::asprintf("%d%%", m_percent);
     QPainterPath rest;
     rest.addRect(r);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QWidget>
 
 // A progress gauge: the share of Progress within MinValue..MaxValue as a bar and as
@@ -62,6 +63,8 @@ protected:
 private:
     void rangeChanged();
     void invalidate();
+    QPainterPath donePath(const QRect& r) const;
+    void drawPercentage(QPainter& p, const QRect& r, const QPainterPath& done) const;
 
     QColor m_foreColor = Qt::black;
     QColor m_backColor = Qt::white;
