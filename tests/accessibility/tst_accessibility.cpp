@@ -315,5 +315,5 @@ private slots:
     }
 };
 
-ORVANNE_PLAYER_TEST_MAIN(tst_Accessibility)
+ORVANNE_TEST_MAIN(tst_Accessibility)
 #include "tst_accessibility.moc"

@@ -1,4 +1,5 @@
 #include "FormLoader.h"
+#include "InlineForm.h"
 #include "TButton.h"
 #include "TestMain.h"
 
@@ -244,5 +245,5 @@ private slots:
     }
 };
 
-ORVANNE_CONTROLS_TEST_MAIN(TestApplication)
+ORVANNE_TEST_MAIN(TestApplication)
 #include "tst_application.moc"

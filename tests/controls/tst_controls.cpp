@@ -1,6 +1,8 @@
 #include "FormLoader.h"
 #include "Graphics.h"
+#include "InlineForm.h"
 #include "Menus.h"
+#include "Screenshot.h"
 #include "TBevel.h"
 #include "TButton.h"
 #include "TImage.h"
@@ -222,10 +224,8 @@ private slots:
         QVERIFY2(countYellowish(closed) > 60, qPrintable(QString::number(countYellowish(closed))));
         QVERIFY(open != closed);
         QCOMPARE(countYellowish(digit), 0);
-        if (const QString dir = qEnvironmentVariable("ORVANNE_SHOT_DIR"); !dir.isEmpty()) {
-            open.scaled(100, 100).save(dir + QStringLiteral("/open-folder.png"));
-            closed.scaled(100, 100).save(dir + QStringLiteral("/closed-folder.png"));
-        }
+        testkit::saveShot(open.scaled(100, 100), QStringLiteral("open-folder"));
+        testkit::saveShot(closed.scaled(100, 100), QStringLiteral("closed-folder"));
     }
 
     // Speed buttons never take the focus, even when clicked; TButton does.
@@ -274,5 +274,5 @@ private slots:
     }
 };
 
-ORVANNE_CONTROLS_TEST_MAIN(TestControls)
+ORVANNE_TEST_MAIN(TestControls)
 #include "tst_controls.moc"

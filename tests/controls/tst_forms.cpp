@@ -1,6 +1,10 @@
 #include "FormLoader.h"
+#include "FormRows.h"
 #include "Graphics.h"
+#include "InlineForm.h"
 #include "Menus.h"
+#include "Poll.h"
+#include "Screenshot.h"
 #include "TBevel.h"
 #include "TButton.h"
 #include "TGauge.h"
@@ -13,26 +17,11 @@
 
 #include <QMenuBar>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <QWindow>
 
-#include <functional>
+using namespace testkit;
 
 namespace {
-
-// Runs action once condition holds, polling from the running (possibly modal) loop.
-void when(QObject* context, std::function<bool()> condition, std::function<void()> action)
-{
-    auto* poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, condition, action] {
-        if (!condition())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action();
-    });
-    poll->start(5);
-}
 
 // Like the About window: fixed size, one default OK button whose handler closes it.
 const char* modalFormData = R"({
@@ -112,12 +101,6 @@ QList<QWidget*> clientWidgets(const TForm& form)
     return form.clientArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void saveShot(QWidget& w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("ORVANNE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(dir + u'/' + name);
-}
-
 } // namespace
 
 class TestForms : public QObject {
@@ -193,7 +176,7 @@ private slots:
         QFETCH(bool, pressesOk);
         ModalForm form;
         bool stillShown = false;
-        when(this, [&] { return form.isActiveWindow() && QApplication::focusWidget() == form.Button1; }, [&] {
+        when([&] { return form.isActiveWindow() && QApplication::focusWidget() == form.Button1; }, [&] {
             QTest::keyClick(form.Button1, Qt::Key(key), modifiers);
             stillShown = form.isVisible();
             if (stillShown)
@@ -220,7 +203,7 @@ private slots:
                 "events": { "OnClick": "Button2Click" } }
             ]
         })");
-        when(this, [&] { return form.isActiveWindow() && QApplication::focusWidget() == form.Button1; }, [&] {
+        when([&] { return form.isActiveWindow() && QApplication::focusWidget() == form.Button1; }, [&] {
             QTest::keyClick(form.Button1, Qt::Key_Escape);
         });
         QCOMPARE(form.ShowModal(), int(TForm::mrCancel));
@@ -232,7 +215,7 @@ private slots:
     {
         ModalForm form;
         form.Button1->setModalResult(TForm::mrOk);
-        when(this, [&] { return form.isVisible(); }, [&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+        when([&] { return form.isVisible(); }, [&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
         QCOMPARE(form.ShowModal(), int(TForm::mrOk));
         QCOMPARE(form.okClicks, 1);
     }
@@ -243,13 +226,13 @@ private slots:
         ModalForm form;
         ModalForm owner; // a timer on another form keeps ticking during the modal loop
         owner.component<TTimer>("Timer1")->setEnabled(true);
-        when(this, [&] { return form.isVisible() && owner.ticks >= 3; }, [&] {
+        when([&] { return form.isVisible() && owner.ticks >= 3; }, [&] {
             form.move(300, 200);
             form.windowHandle()->close();
         });
         form.ShowModal();
         QPoint shownAt;
-        when(this, [&] { return form.isVisible(); }, [&] {
+        when([&] { return form.isVisible(); }, [&] {
             shownAt = form.pos();
             QTest::keyClick(form.Button1, Qt::Key_Return);
         });
@@ -383,64 +366,17 @@ private slots:
         }
     }
 
-    // The player window's form data, read back from the live widgets.
+    // The player window's form data, read back from the live widgets: the rows the
+    // program's tests read too, then what only the loader decides.
     void playerFormData()
     {
         QVERIFY2(FormLoader::componentClass(QStringLiteral("TMediaPlayer")), "TMediaPlayer is not in the loader's table");
         PlayerProbe form;
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
-        QCOMPARE(QRect(form.Left(), form.Top(), form.Width(), form.Height()), QRect(242, 108, 371, 146));
-        QCOMPARE(form.Caption(), QStringLiteral("Orvanne Multimedia Player"));
-        QCOMPARE(form.BorderIcons(), TForm::TBorderIcons(TForm::biSystemMenu | TForm::biMinimize));
-        QCOMPARE(form.BorderStyle(), TForm::bsSizeable);
+        QCOMPARE(formMismatches(&form, playerFormRows()), QStringList());
         QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(form.PixelsPerInch(), 120);
-        QCOMPARE(form.TextHeight(), 16);
-        QCOMPARE(form.clientArea()->font().families().value(0), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(form.clientArea()->font().pixelSize(), 13);
-        QCOMPARE(form.Menu(), QStringLiteral("MainMenu1"));
-
-        auto* gauge = form.component<TGauge>("Gauge1");
-        QCOMPARE(gauge->geometry(), QRect(8, 48, 249, 25));
-        QCOMPARE(gauge->ForeColor(), QColor(Qt::blue));
-        QCOMPARE(gauge->BackColor(), QColor(Qt::white));
-        QCOMPARE(gauge->Progress(), 0);
-        QCOMPARE(gauge->MaxValue(), 100);
-        for (const char* name : {"SpeedButton1", "SpeedButton2"}) {
-            auto* b = form.component<TSpeedButton>(name);
-            QCOMPARE(b->font().families().value(0), QStringLiteral("Wingdings"));
-            QCOMPARE(b->font().pixelSize(), 13);
-            QVERIFY(hasSymbolFont(b));
-            QCOMPARE(b->size(), QSize(25, 25));
-        }
-        QCOMPARE(form.component<TSpeedButton>("SpeedButton1")->pos(), QPoint(8, 16));
-        QCOMPARE(form.component<TSpeedButton>("SpeedButton1")->Caption(), QStringLiteral("1"));
-        QCOMPARE(form.component<TSpeedButton>("SpeedButton2")->pos(), QPoint(232, 16));
-        QCOMPARE(form.component<TSpeedButton>("SpeedButton2")->Caption(), QStringLiteral("0"));
-        auto* bevel = form.component<TBevel>("Bevel1");
-        QCOMPARE(bevel->geometry(), QRect(8, 96, 9, 9));
-        QCOMPARE(bevel->Shape(), TBevel::bsFrame);
-        QCOMPARE(bevel->Style(), TBevel::bsLowered);
-        auto* image = form.component<TImage>("Image1");
-        QCOMPARE(image->geometry(), QRect(272, 8, 60, 85));
-        QCOMPARE(image->Picture().size(), QSize(60, 85));
-        QVERIFY(image->Transparent());
-
-        QWidget* player = qobject_cast<QWidget*>(form.findComponent(QStringLiteral("MediaPlayer1")));
-        QVERIFY(player);
-        QCOMPARE(player->geometry(), QRect(48, 16, 169, 25));
-        QCOMPARE(player->property("VisibleButtons").toInt(), 0x3f); // btPlay .. btStep
-        QVERIFY(player->property("AutoEnable").toBool());
-
-        auto* dialog = form.component<TOpenDialog>("OpenDialog1");
-        QCOMPARE(dialog->DefaultExt(), QStringLiteral("WAV"));
-        QCOMPARE(dialog->FileName(), QStringLiteral("Open multimedia File"));
-        QCOMPARE(dialog->Filter(), QStringLiteral("AVI files|*.avi|WAV files|*.wav|MIDI files|*.mid"));
-        QCOMPARE(dialog->Options(), TOpenDialog::ofReadOnly | TOpenDialog::ofHideReadOnly | TOpenDialog::ofFileMustExist);
-        QCOMPARE(dialog->Title(), QString());
-        auto* timer = form.component<TTimer>("Timer1");
-        QVERIFY(!timer->Enabled());
-        QCOMPARE(timer->Interval(), 100);
+        for (const char* name : {"SpeedButton1", "SpeedButton2"})
+            QVERIFY(hasSymbolFont(form.component<TSpeedButton>(name)));
         auto* menu = form.component<TMainMenu>("MainMenu1");
         QCOMPARE(menu->Items().size(), 1);
         QCOMPARE(menu->Items()[0], form.component<TMenuItem>("About1"));
@@ -449,6 +385,11 @@ private slots:
 
         // Graphic controls in form-data order, the windowed media player above them all;
         // it is the only control that takes the focus.
+        auto* gauge = form.component<TGauge>("Gauge1");
+        auto* bevel = form.component<TBevel>("Bevel1");
+        auto* image = form.component<TImage>("Image1");
+        QWidget* player = qobject_cast<QWidget*>(form.findComponent(QStringLiteral("MediaPlayer1")));
+        QVERIFY(player);
         const QList<QWidget*> stack = clientWidgets(form);
         QCOMPARE(stack.last(), player);
         QVERIFY(stack.indexOf(gauge) < stack.indexOf(bevel));
@@ -459,46 +400,25 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_COMPARE(form.centralWidget()->height(), form.ClientHeight());
-        saveShot(form, QStringLiteral("player.png"));
+        saveShot(&form, QStringLiteral("player"));
     }
 
     void aboutFormData()
     {
         AboutProbe form;
         QCOMPARE(form.objectName(), QStringLiteral("Form2"));
-        QCOMPARE(QRect(form.Left(), form.Top(), form.ClientWidth(), form.ClientHeight()), QRect(255, 130, 285, 344));
-        QCOMPARE(form.BorderStyle(), TForm::bsSingle);
+        QCOMPARE(formMismatches(&form, aboutFormRows()), QStringList());
         QCOMPARE(form.maximumSize(), QSize(285, 344));
-        QCOMPARE(form.Caption(), QStringLiteral("About "));
-        QVERIFY(form.clientArea()->font().italic());
-        QCOMPARE(form.clientArea()->font().pixelSize(), 20);
-
-        struct Expect { const char* name; QRect box; bool transparent; };
-        for (const Expect& e : {Expect{"Label1", {8, 16, 262, 25}, true}, Expect{"Label2", {32, 136, 97, 24}, true},
-                                Expect{"Label3", {16, 176, 136, 24}, false}, Expect{"Label4", {16, 264, 248, 18}, false},
-                                Expect{"Label5", {16, 200, 60, 24}, false}}) {
-            auto* label = form.component<TLabel>(e.name);
-            QCOMPARE(label->geometry(), e.box);
-            QCOMPARE(label->Transparent(), e.transparent);
-        }
-        QCOMPARE(form.component<TLabel>("Label2")->Caption(), QStringLiteral("Version 1.3 "));
-        QCOMPARE(form.component<TLabel>("Label4")->font().pixelSize(), 15);
         QCOMPARE(form.component<TLabel>("Label2")->font(), form.clientArea()->font()); // ParentFont
-        QCOMPARE(form.component<TImage>("Image1")->Picture().size(), QSize(153, 139));
-        QCOMPARE(form.component<TImage>("Image2")->Picture().size(), QSize(118, 48));
         auto* ok = form.component<TButton>("Button1");
-        QCOMPARE(ok->geometry(), QRect(112, 296, 75, 25));
-        QVERIFY(ok->Default());
-        QVERIFY(!ok->Cancel());
-        QCOMPARE(ok->font().families().value(0), QStringLiteral("Serifa BT"));
         QCOMPARE(clientWidgets(form).last(), ok);
 
         form.show();
         form.activateWindow(); // no window manager does it under a bare X server
         QTRY_COMPARE(QApplication::focusWidget(), ok);
-        saveShot(form, QStringLiteral("about.png"));
+        saveShot(&form, QStringLiteral("about"));
     }
 };
 
-ORVANNE_CONTROLS_TEST_MAIN(TestForms)
+ORVANNE_TEST_MAIN(TestForms)
 #include "tst_forms.moc"

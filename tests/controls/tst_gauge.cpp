@@ -159,5 +159,5 @@ private slots:
     }
 };
 
-ORVANNE_CONTROLS_TEST_MAIN(TestGauge)
+ORVANNE_TEST_MAIN(TestGauge)
 #include "tst_gauge.moc"

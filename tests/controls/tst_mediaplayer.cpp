@@ -1,6 +1,9 @@
 // The media-player control over real media: its button bar, its display rectangle and the
 // picture it draws. Fixtures come from tests/fixtures/make-fixtures.sh (ORVANNE_FIXTURES).
 
+#include "Fixtures.h"
+#include "FrameReader.h"
+#include "HoldsStill.h"
 #include "TMediaPlayer.h"
 #include "TestMain.h"
 #include "VideoSurface.h"
@@ -20,12 +23,9 @@ char* toString(const TRect& r)
     return QTest::toString(QString("{%1, %2, %3, %4}").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom));
 }
 
-namespace {
+using namespace testkit;
 
-QString fixture(const QString& name)
-{
-    return QDir(qEnvironmentVariable("ORVANNE_FIXTURES")).filePath(name);
-}
+namespace {
 
 const QColor background(0, 128, 128);
 
@@ -74,15 +74,8 @@ struct Rig {
 
     QImage grabClient() { return client->grab().toImage(); }
 
-    // The frame the client area shows: in frame n the bar starts 5n pixels into the picture.
-    int shownFrame(int pictureLeft = 12, int row = 150)
-    {
-        const QImage img = grabClient();
-        for (int x = pictureLeft; x < img.width(); ++x)
-            if (qGray(img.pixel(x, row)) > 128)
-                return (x - pictureLeft) / 5;
-        return -1;
-    }
+    // The frame the client area shows, the picture at (12, 100) as showVideo puts it.
+    int shownFrame() { return frameShownIn(client, QPoint(12, 100), 50); }
 };
 
 bool isDark(QRgb c) { return qGray(c) < 64; }
@@ -128,7 +121,7 @@ private:
 
 void tst_MediaPlayer::initTestCase()
 {
-    QVERIFY2(QFileInfo(fixture("video.avi")).isFile(),
+    QVERIFY2(fixturesPresent(),
              "ORVANNE_FIXTURES must name the folder made by tests/fixtures/make-fixtures.sh");
     // Failures the device reports while media runs would reach the error box.
     TApplication::instance()->OnException = [this](const QString& message) { m_errors.append(message); };
@@ -390,11 +383,9 @@ void tst_MediaPlayer::keyboardAndMouse()
     QTRY_VERIFY(mp->Position() >= 2);
     rig.click(TMediaPlayer::btStop);
     QTRY_COMPARE(mp->Mode(), TMediaPlayer::mpStopped);
-    QTest::qWait(200); // the stop completes on the frame being decoded
-    const int stoppedAt = mp->Position();
-    QVERIFY(stoppedAt < mp->Length());
-    QTest::qWait(300);
-    QCOMPARE(mp->Position(), stoppedAt); // stopped where it was
+    // The stop completes on the frame being decoded; then it stays where it was.
+    QVERIFY2(holdsStill([mp] { return mp->Position(); }, 300), "the position still moves after the stop");
+    QVERIFY(mp->Position() < mp->Length());
 }
 
 void tst_MediaPlayer::playToEndAndBack()
@@ -437,11 +428,10 @@ void tst_MediaPlayer::pauseHoldsAndResumes()
     QTRY_VERIFY(mp->Position() >= 3);
     rig.click(TMediaPlayer::btPause);
     QTRY_COMPARE(mp->Mode(), TMediaPlayer::mpPaused);
-    QTest::qWait(200); // the pause completes on the frame being decoded
+    // The pause completes on the frame being decoded; then nothing moves.
+    QVERIFY2(holdsStill([mp] { return mp->Position(); }, 400), "the position still moves while paused");
     const int held = mp->Position();
     QVERIFY(held < mp->Length());
-    QTest::qWait(400);
-    QCOMPARE(mp->Position(), held);
     QCOMPARE(mp->Mode(), TMediaPlayer::mpPaused);
 
     rig.click(TMediaPlayer::btPause);
@@ -543,5 +533,5 @@ void tst_MediaPlayer::failedOpen()
     QCOMPARE(mp->Mode(), TMediaPlayer::mpStopped);
 }
 
-ORVANNE_CONTROLS_TEST_MAIN(tst_MediaPlayer)
+ORVANNE_TEST_MAIN(tst_MediaPlayer)
 #include "tst_mediaplayer.moc"

@@ -1,3 +1,5 @@
+#include "FileDialogInput.h"
+#include "Poll.h"
 #include "TOpenDialog.h"
 #include "TestMain.h"
 
@@ -12,6 +14,8 @@
 
 #include <functional>
 
+using namespace testkit;
+
 namespace {
 
 void touch(const QString& path)
@@ -20,38 +24,10 @@ void touch(const QString& path)
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
 
-QFileDialog* shownDialog()
-{
-    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-}
-
-QLineEdit* nameBox(QFileDialog* dialog)
-{
-    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
 // Runs answer on the dialog as soon as Execute() shows it.
-void whenShown(QObject* context, std::function<void(QFileDialog*)> answer)
+void whenShown(std::function<void(QFileDialog*)> answer)
 {
-    auto* poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, answer] {
-        if (QFileDialog* dialog = shownDialog(); dialog && dialog->isVisible()) {
-            poll->deleteLater();
-            poll->stop();
-            answer(dialog);
-        }
-    });
-    poll->start(10);
-}
-
-// Types a name into the name box and presses Return, as a person does.
-void typeName(QFileDialog* dialog, const QString& name)
-{
-    QLineEdit* box = nameBox(dialog);
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, name);
-    QTest::keyClick(box, Qt::Key_Return);
+    when([] { return shownFileDialog() != nullptr; }, [answer] { answer(shownFileDialog()); });
 }
 
 } // namespace
@@ -140,14 +116,14 @@ private slots:
         bool sameDialog = false;
         bool warned = false;
         bool stayedOpen = false;
-        whenShown(this, [&](QFileDialog* shown) {
+        whenShown([&](QFileDialog* shown) {
             sameDialog = dialog.dialog() == shown;
             initialName = nameBox(shown)->text();
             initialFilter = shown->selectedNameFilter();
             filters = shown->nameFilters();
             title = shown->windowTitle();
             if (!chosen.isEmpty()) {
-                typeName(shown, typed);
+                enterInNameBox(shown, typed);
                 return;
             }
             // A refused name: a warning box over the dialog, which stays open.
@@ -161,7 +137,7 @@ private slots:
                     shown->reject();
                 });
             });
-            typeName(shown, typed);
+            enterInNameBox(shown, typed);
         });
         const bool result = dialog.Execute();
         QCOMPARE(initialName, QStringLiteral("Open multimedia File"));
@@ -187,18 +163,18 @@ private slots:
     {
         TOpenDialog dialog(nullptr);
         setUpLikePlayer(dialog);
-        whenShown(this, [](QFileDialog* shown) { shown->reject(); });
+        whenShown([](QFileDialog* shown) { shown->reject(); });
         QVERIFY(!dialog.Execute());
         QCOMPARE(dialog.FileName(), QStringLiteral("Open multimedia File"));
 
-        whenShown(this, [](QFileDialog* shown) { typeName(shown, QStringLiteral("song.mid")); });
+        whenShown([](QFileDialog* shown) { enterInNameBox(shown, QStringLiteral("song.mid")); });
         QVERIFY(dialog.Execute());
         QCOMPARE(dialog.FileName(), path(QStringLiteral("song.mid")));
 
         dialog.setFileName(QString());
         dialog.setInitialDir(QString());
         QString name, folder;
-        whenShown(this, [&](QFileDialog* shown) {
+        whenShown([&](QFileDialog* shown) {
             name = nameBox(shown)->text();
             folder = shown->directory().absolutePath();
             shown->reject();
@@ -209,5 +185,5 @@ private slots:
     }
 };
 
-ORVANNE_CONTROLS_TEST_MAIN(TestOpenDialog)
+ORVANNE_TEST_MAIN(TestOpenDialog)
 #include "tst_opendialog.moc"

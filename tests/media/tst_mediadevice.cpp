@@ -1,5 +1,7 @@
 // The media device against real GStreamer on the generated fixtures.
 
+#include "Fixtures.h"
+#include "FrameReader.h"
 #include "MediaDevice.h"
 
 #include <QDir>
@@ -17,24 +19,10 @@
 using media::MediaDevice;
 using media::MediaError;
 using Mode = MediaDevice::Mode;
+using testkit::fixture;
+using testkit::frameIndex;
 
 namespace {
-
-QString fixture(const QString& name)
-{
-    return QDir(qEnvironmentVariable("ORVANNE_FIXTURES")).filePath(name);
-}
-
-// The fixtures' bar starts at column 5 * frame index; -1 without a bar.
-int frameIndex(const QImage& image)
-{
-    const int y = image.height() / 2;
-    for (int x = 0; x < image.width(); ++x) {
-        if (qGray(image.pixel(x, y)) > 128)
-            return (x + 2) / 5;
-    }
-    return -1;
-}
 
 // Keeps the newest frame only, as a view would.
 struct FrameWatch {
@@ -507,7 +495,7 @@ void TestMediaDevice::closeFromSignal()
 
     device->play();
     QTRY_VERIFY_WITH_TIMEOUT(acted > 0, 10000);
-    QTest::qWait(200); // whatever was still queued arrives now
+    QTest::qWait(200); // an absence check, so a fixed window: what was still queued arrives, harmless
     if (action == "destroy") {
         QVERIFY(!device);
         return;
@@ -536,7 +524,7 @@ void TestMediaDevice::destroyWhilePlaying()
     device.reset();
     // Whatever GStreamer had queued for the device is gone with it.
     const int frames = shown.count;
-    QTest::qWait(200);
+    QTest::qWait(200); // an absence check, so a fixed window
     QCOMPARE(shown.count, frames);
 }
 

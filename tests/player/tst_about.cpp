@@ -1,16 +1,13 @@
 // The About window: made once and hidden at start-up, shown modally by the About command,
 // closed by OK, Enter or its close box, and the same window at the same place every time.
 
+#include "FormRows.h"
+#include "FormValue.h"
 #include "PlayerTest.h"
 
 using namespace player_test;
 
 namespace {
-
-QObject* named(const QString& name)
-{
-    return name == QLatin1String("Form2") ? static_cast<QObject*>(Form2) : Form2->findComponent(name);
-}
 
 int aboutWindows()
 {
@@ -32,69 +29,12 @@ class tst_PlayerAbout : public ProgramTest {
 
 private slots:
 
+    // The form data's rows (the form loader's test reads the same) and the program's class.
     void formData_data()
     {
-        QTest::addColumn<QString>("component");
-        QTest::addColumn<QString>("property");
-        QTest::addColumn<QVariant>("expected");
-        auto row = [](const char* component, const char* property, const QVariant& expected) {
-            QTest::addRow("%s %s", component, property) << component << property << expected;
-        };
-        row("Form2", "class", "TForm2");
-        row("Form2", "place", QPoint(255, 130));
-        row("Form2", "ClientWidth", 285);
-        row("Form2", "ClientHeight", 344);
-        row("Form2", "BorderStyle", "bsSingle");
-        row("Form2", "BorderIcons", "biSystemMenu|biMinimize");
-        row("Form2", "Caption", "About ");
-        row("Form2", "font", "TimesLT 20 italic");
-        row("Form2", "PixelsPerInch", 120);
-        row("Form2", "TextHeight", 24);
-        row("Form2", "Visible", false);
-
-        row("Image1", "class", "TImage");
-        row("Image1", "geometry", QRect(88, 48, 153, 145));
-        row("Image1", "Picture", QSize(153, 139));
-        row("Image1", "Transparent", true);
-        row("Image1", "Stretch", false);
-
-        row("Label1", "class", "TLabel");
-        row("Label1", "geometry", QRect(8, 16, 262, 25));
-        row("Label1", "Caption", "Orvanne Multimedia Player");
-        row("Label1", "font", "BrushLT 20 italic");
-        row("Label1", "Transparent", true);
-
-        row("Label2", "class", "TLabel");
-        row("Label2", "geometry", QRect(32, 136, 97, 24));
-        row("Label2", "Caption", "Version 1.3 ");
-        row("Label2", "font", "TimesLT 20 italic");
-        row("Label2", "Transparent", true);
-
-        row("Label3", "class", "TLabel");
-        row("Label3", "geometry", QRect(16, 176, 136, 24));
-        row("Label3", "Transparent", false);
-
-        row("Label4", "class", "TLabel");
-        row("Label4", "geometry", QRect(16, 264, 248, 18));
-        row("Label4", "font", "TimesLT 15 italic");
-        row("Label4", "Transparent", false);
-
-        row("Image2", "class", "TImage");
-        row("Image2", "geometry", QRect(80, 208, 145, 49));
-        row("Image2", "Picture", QSize(118, 48));
-        row("Image2", "Transparent", true);
-
-        row("Label5", "class", "TLabel");
-        row("Label5", "geometry", QRect(16, 200, 60, 24));
-        row("Label5", "Transparent", false);
-
-        row("Button1", "class", "TButton");
-        row("Button1", "geometry", QRect(112, 296, 75, 25));
-        row("Button1", "Caption", "OK");
-        row("Button1", "Default", true);
-        row("Button1", "Cancel", false);
-        row("Button1", "font", "Serifa BT 15 italic");
-        row("Form2", "focus chain", QStringList{"Button1"}); // TabOrder 0
+        addFormColumns();
+        addFormRows(aboutFormRows());
+        addFormRows({{"Form2", "class", "TForm2"}});
     }
 
     void formData()
@@ -102,7 +42,7 @@ private slots:
         QFETCH(QString, component);
         QFETCH(QString, property);
         QFETCH(QVariant, expected);
-        QCOMPARE(formValue(named(component), property), expected);
+        QCOMPARE(formValue(formPart(Form2, component), property), expected);
     }
 
     void componentsAndBorder()
@@ -241,7 +181,7 @@ private slots:
             QTest::keyClick(window, Qt::Key_Space);
             QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
             QTest::mouseClick(window, Qt::LeftButton, {}, closeButton);
-            QTest::qWait(300); // whatever got through would show by now
+            QTest::qWait(300); // an absence check, so a fixed window: what got through would show by now
             delete dialogWatch.data();
             closed = !Form1->isVisible();
             played = mp->Mode() == TMediaPlayer::mpPlaying;
@@ -260,5 +200,5 @@ private slots:
     }
 };
 
-ORVANNE_PLAYER_TEST_MAIN(tst_PlayerAbout)
+ORVANNE_TEST_MAIN(tst_PlayerAbout)
 #include "tst_about.moc"

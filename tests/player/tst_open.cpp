@@ -351,5 +351,5 @@ private slots:
     }
 };
 
-ORVANNE_PLAYER_TEST_MAIN(tst_PlayerOpen)
+ORVANNE_TEST_MAIN(tst_PlayerOpen)
 #include "tst_open.moc"

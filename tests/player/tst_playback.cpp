@@ -91,11 +91,10 @@ private slots:
 
         clickBar(TMediaPlayer::btPause);
         QTRY_COMPARE(mp->Mode(), TMediaPlayer::mpPaused);
-        QTest::qWait(200); // the pause lands on the frame being decoded
+        // The pause lands on the frame being decoded; then nothing moves.
+        QVERIFY2(holdsStill([mp] { return mp->Position(); }, 400), "the position still moves while paused");
         const int held = mp->Position();
         QVERIFY(held < mp->Length());
-        QTest::qWait(400);
-        QCOMPARE(mp->Position(), held);
 
         clickBar(TMediaPlayer::btPause);
         QTRY_COMPARE(mp->Mode(), TMediaPlayer::mpPlaying);
@@ -297,5 +296,5 @@ private slots:
     }
 };
 
-ORVANNE_PLAYER_TEST_MAIN(tst_PlayerPlayback)
+ORVANNE_TEST_MAIN(tst_PlayerPlayback)
 #include "tst_playback.moc"

@@ -117,5 +117,5 @@ private slots:
     }
 };
 
-ORVANNE_PLAYER_TEST_MAIN(tst_PlayerStartup)
+ORVANNE_TEST_MAIN(tst_PlayerStartup)
 #include "tst_startup.moc"

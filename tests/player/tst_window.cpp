@@ -1,16 +1,13 @@
 // The player window as its form data makes it, read back from the live widgets, and how
 // it takes the keyboard and the mouse before and after a file is open.
 
+#include "FormRows.h"
+#include "FormValue.h"
 #include "PlayerTest.h"
 
 using namespace player_test;
 
 namespace {
-
-QObject* named(const QString& name)
-{
-    return name == QLatin1String("Form1") ? static_cast<QObject*>(Form1) : Form1->findComponent(name);
-}
 
 bool hasColour(const QImage& img, QColor colour)
 {
@@ -28,80 +25,12 @@ class tst_PlayerWindow : public ProgramTest {
 
 private slots:
 
+    // The form data's rows (the form loader's test reads the same) and the program's class.
     void formData_data()
     {
-        QTest::addColumn<QString>("component");
-        QTest::addColumn<QString>("property");
-        QTest::addColumn<QVariant>("expected");
-        auto row = [](const char* component, const char* property, const QVariant& expected) {
-            QTest::addRow("%s %s", component, property) << component << property << expected;
-        };
-        row("Form1", "class", "TForm1");
-        row("Form1", "place", QPoint(242, 108));
-        row("Form1", "size", QSize(371, 146));
-        row("Form1", "Caption", "Orvanne Multimedia Player");
-        row("Form1", "BorderIcons", "biSystemMenu|biMinimize");
-        row("Form1", "BorderStyle", "bsSizeable");
-        row("Form1", "Menu", "MainMenu1");
-        row("Form1", "PixelsPerInch", 120);
-        row("Form1", "TextHeight", 16);
-        row("Form1", "font", "MS Sans Serif 13");
-        row("Form1", "focus chain", QStringList{"MediaPlayer1"}); // TabOrder 0, and the only one
-
-        row("Gauge1", "class", "TGauge");
-        row("Gauge1", "geometry", QRect(8, 48, 249, 25));
-        row("Gauge1", "ForeColor", QColor(Qt::blue));
-        row("Gauge1", "BackColor", QColor(Qt::white));
-        row("Gauge1", "MinValue", 0);
-        row("Gauge1", "MaxValue", 100);
-        row("Gauge1", "Progress", 0);
-        row("Gauge1", "Kind", "gkHorizontalBar");
-        row("Gauge1", "ShowText", true);
-        row("Gauge1", "BorderStyle", "bsSingle");
-
-        for (const char* name : {"SpeedButton1", "SpeedButton2"}) {
-            row(name, "class", "TSpeedButton");
-            row(name, "font", "Wingdings 13");
-        }
-        row("SpeedButton1", "geometry", QRect(8, 16, 25, 25));
-        row("SpeedButton1", "Caption", "1");
-        row("SpeedButton2", "geometry", QRect(232, 16, 25, 25));
-        row("SpeedButton2", "Caption", "0");
-
-        row("Bevel1", "class", "TBevel");
-        row("Bevel1", "geometry", QRect(8, 96, 9, 9));
-        row("Bevel1", "Shape", "bsFrame");
-        row("Bevel1", "Style", "bsLowered");
-
-        row("Image1", "class", "TImage");
-        row("Image1", "geometry", QRect(272, 8, 60, 85));
-        row("Image1", "Picture", QSize(60, 85));
-        row("Image1", "Transparent", true);
-
-        row("MediaPlayer1", "class", "TMediaPlayer");
-        row("MediaPlayer1", "geometry", QRect(48, 16, 169, 25));
-        row("MediaPlayer1", "VisibleButtons", "btPlay|btPause|btStop|btNext|btPrev|btStep");
-        row("MediaPlayer1", "AutoEnable", true);
-        row("MediaPlayer1", "AutoOpen", false);
-        row("MediaPlayer1", "AutoRewind", true);
-        row("MediaPlayer1", "DeviceType", "dtAutoSelect");
-        row("MediaPlayer1", "FileName", "");
-
-        row("OpenDialog1", "class", "TOpenDialog");
-        row("OpenDialog1", "DefaultExt", "WAV");
-        row("OpenDialog1", "FileName", "Open multimedia File");
-        row("OpenDialog1", "Filter", "AVI files|*.avi|WAV files|*.wav|MIDI files|*.mid");
-        row("OpenDialog1", "FilterIndex", 1);
-        row("OpenDialog1", "Options", "ofReadOnly|ofHideReadOnly|ofFileMustExist");
-        row("OpenDialog1", "Title", "");
-
-        row("Timer1", "class", "TTimer");
-        row("Timer1", "Enabled", false);
-        row("Timer1", "Interval", 100);
-
-        row("MainMenu1", "class", "TMainMenu");
-        row("About1", "class", "TMenuItem");
-        row("About1", "Caption", "&About...");
+        addFormColumns();
+        addFormRows(playerFormRows());
+        addFormRows({{"Form1", "class", "TForm1"}});
     }
 
     void formData()
@@ -109,7 +38,7 @@ private slots:
         QFETCH(QString, component);
         QFETCH(QString, property);
         QFETCH(QVariant, expected);
-        const QVariant actual = formValue(named(component), property);
+        const QVariant actual = formValue(formPart(Form1, component), property);
         QCOMPARE(actual, expected);
     }
 
@@ -227,5 +156,5 @@ private slots:
     }
 };
 
-ORVANNE_PLAYER_TEST_MAIN(tst_PlayerWindow)
+ORVANNE_TEST_MAIN(tst_PlayerWindow)
 #include "tst_window.moc"

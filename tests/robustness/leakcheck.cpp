@@ -49,7 +49,7 @@ int main(int argc, char** argv)
                 device.open(file);
                 if (device.hasVideo())
                     device.step(1);
-                runFor(50);
+                runFor(50); // the workload: a moment stepped, a moment playing
                 device.play();
                 runFor(300);
                 device.close();
@@ -57,7 +57,9 @@ int main(int argc, char** argv)
             } catch (const media::MediaError& error) {
                 std::printf("%s: refused: %s\n", qPrintable(file), error.what());
             }
-            runFor(20); // whatever the media still had queued arrives and is dropped
+            // Whatever the media queued before the close arrives now and is dropped.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         if (leakOne)
             gst_element_factory_make("identity", "deliberately-leaked"); // never unreffed

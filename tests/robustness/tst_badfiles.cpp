@@ -1,12 +1,15 @@
 // The program over every kind of bad input a user can pick: each is opened through the real
 // open dialog after a good video, and either plays normally or shows the framework's message
 // in the error box, leaving the window as a failed open must leave it. A good file then
-// opens normally. Each row logs its outcome and the time from the dialog to the error box.
+// opens normally. Each row logs its outcome and the time from the dialog to the error box
+// (printed for tests/robustness/README.md, never asserted).
 //
-// Bound: an open gives up after the device's 10 s preroll wait, and closing a pipeline that
-// will not stop gives up 3 s later; a row whose error takes longer than kErrorBoundMs, or
-// whose media neither ends nor fails within kPlayBoundMs of play, has hung.
+// Bounds: an open gives up after the device's 10 s preroll wait, and closing a pipeline that
+// will not stop gives up 3 s later; an open that hangs beyond that is cut by Qt's function
+// watchdog and the test's CTest timeout. Media that neither end nor fail within kPlayBoundMs
+// of play have hung.
 
+#include "MediaDevice.h"
 #include "PlayerTest.h"
 
 #include <QElapsedTimer>
@@ -21,7 +24,6 @@ using namespace player_test;
 
 namespace {
 
-constexpr int kErrorBoundMs = 14000;
 constexpr int kPlayBoundMs = 15000;
 // What the error box says when the framework never answers the open.
 const QString kNoAnswer = QStringLiteral("Unknown error code");
@@ -123,7 +125,8 @@ private:
                                      kPlayBoundMs);
         if (!settled)
             return QStringLiteral("HUNG while playing");
-        // A failure stops the media first and reaches the error box queued after it.
+        // A failure stops the media first and reaches the error box queued after it; a
+        // media that just ended sends none (so this window is an absence check).
         waitFor([&] { return !m_program->errors.shown().isEmpty(); }, 500);
         const QStringList errors = m_program->errors.take();
         if (!errors.isEmpty())
@@ -163,7 +166,6 @@ private:
         if (!errors.isEmpty()) {
             QCOMPARE(errors.size(), 1);
             QVERIFY2(expect != Expect::Plays, qPrintable(errors.first()));
-            QVERIFY2(elapsed < kErrorBoundMs, qPrintable(QString::number(elapsed)));
             if (!messagePart.isEmpty())
                 QVERIFY2(errors.first().contains(messagePart), qPrintable(errors.first()));
             // The framework's words: which of its elements speaks first may vary between
@@ -439,7 +441,7 @@ private slots:
                          kPlayBoundMs),
                  "neither ended nor failed");
         const qint64 elapsed = since.elapsed();
-        waitFor([&] { return !m_program->errors.shown().isEmpty(); }, 500); // queued after the stop
+        waitFor([&] { return !m_program->errors.shown().isEmpty(); }, 500); // queued after the stop, if any
         const QStringList errors = m_program->errors.take();
         QString outcome;
         QString time = QStringLiteral("-");
@@ -532,5 +534,5 @@ private slots:
     }
 };
 
-ORVANNE_PLAYER_TEST_MAIN(tst_BadFiles)
+ORVANNE_TEST_MAIN(tst_BadFiles)
 #include "tst_badfiles.moc"

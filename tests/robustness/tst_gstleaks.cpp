@@ -2,7 +2,8 @@
 // player made may outlive it. orvanne-leakcheck does the opening and shuts GStreamer down;
 // this test reads the tracer's log. The leak-one row proves a leak is seen.
 
-#include <QDir>
+#include "Fixtures.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -28,13 +29,12 @@ private slots:
     {
         QFETCH(QStringList, files);
         QFETCH(bool, leakOne);
-        const QDir fixtures(qEnvironmentVariable("ORVANNE_FIXTURES"));
-        QVERIFY2(fixtures.exists("video.avi"), "ORVANNE_FIXTURES must name the generated fixtures");
+        QVERIFY2(testkit::fixturesPresent(), "ORVANNE_FIXTURES must name the generated fixtures");
         QStringList args;
         if (leakOne)
             args << QStringLiteral("--leak-one");
         for (const QString& f : files)
-            args << fixtures.filePath(f);
+            args << testkit::fixture(f);
 
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

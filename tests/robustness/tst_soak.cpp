@@ -3,10 +3,11 @@
 // after a warm-up, must stay flat: a leak of one frame or one pipeline per open shows.
 
 #include "Exception.h"
+#include "Fixtures.h"
 #include "TApplication.h"
 #include "TMediaPlayer.h"
+#include "TestMain.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -44,8 +45,7 @@ class tst_Soak : public QObject {
 private slots:
     void openPlayClose()
     {
-        const QDir fixtures(qEnvironmentVariable("ORVANNE_FIXTURES"));
-        QVERIFY2(fixtures.exists("video.avi"), "ORVANNE_FIXTURES must name the generated fixtures");
+        QVERIFY2(testkit::fixturesPresent(), "ORVANNE_FIXTURES must name the generated fixtures");
         const QStringList files{"video.avi", "tone.wav", "video-audio.avi", "tune.mid", "wide.avi",
                                 "notmedia.avi", "broken.mj2"};
         QWidget display;
@@ -68,14 +68,14 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         for (int round = 0; round < kRounds; ++round) {
-            player->setFileName(fixtures.filePath(files[round % files.size()]));
+            player->setFileName(testkit::fixture(files[round % files.size()]));
             try {
                 player->Open();
                 ++opened;
                 player->setDisplay(&display);
                 player->setDisplayRect(TRect{12, 100, 0, 0});
                 player->Play();
-                QTest::qWait(60);
+                QTest::qWait(60); // the workload: each round plays this long; nothing waits on it
             } catch (const Exception&) {
                 // notmedia.avi: the error path is part of the soak too
             }
@@ -105,10 +105,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    tst_Soak test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANNE_TEST_MAIN(tst_Soak)
 #include "tst_soak.moc"
