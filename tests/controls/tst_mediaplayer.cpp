@@ -98,6 +98,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void propertiesByName();
+    void autoEnabledTable_data();
+    void autoEnabledTable();
     void enabledButtons_data();
     void enabledButtons();
     void framesIsTenthOfLength_data();
@@ -163,6 +165,41 @@ void tst_MediaPlayer::propertiesByName()
     QCOMPARE(mp->property("Length").toInt(), 25);
     QVERIFY(mp->setProperty("Position", 10));
     QTRY_COMPARE(mp->property("Position").toInt(), 10);
+}
+
+// The rule itself, mode by mode; enabledButtons below proves the control applies it.
+void tst_MediaPlayer::autoEnabledTable_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<Btns>("expected");
+
+    const Btns moves = TMediaPlayer::btNext | TMediaPlayer::btPrev;
+    const Btns frameMoves = TMediaPlayer::btStep | TMediaPlayer::btBack;
+    const Btns running = TMediaPlayer::btPause | TMediaPlayer::btStop;
+
+    QTest::newRow("not ready") << int(TMediaPlayer::mpNotReady) << false << Btns();
+    QTest::newRow("not ready, picture") << int(TMediaPlayer::mpNotReady) << true << Btns();
+    QTest::newRow("stopped") << int(TMediaPlayer::mpStopped) << false << (TMediaPlayer::btPlay | moves);
+    QTest::newRow("stopped, picture") << int(TMediaPlayer::mpStopped) << true << (TMediaPlayer::btPlay | moves | frameMoves);
+    QTest::newRow("playing") << int(TMediaPlayer::mpPlaying) << false << (running | moves);
+    QTest::newRow("playing, picture") << int(TMediaPlayer::mpPlaying) << true << (running | moves | frameMoves);
+    QTest::newRow("paused") << int(TMediaPlayer::mpPaused) << false << (TMediaPlayer::btPlay | running | moves);
+    QTest::newRow("paused, picture") << int(TMediaPlayer::mpPaused) << true << (TMediaPlayer::btPlay | running | moves | frameMoves);
+    // Modes a file never reaches: nothing to play or stop, only moves.
+    QTest::newRow("open") << int(TMediaPlayer::mpOpen) << false << moves;
+    QTest::newRow("seeking, picture") << int(TMediaPlayer::mpSeeking) << true << (moves | frameMoves);
+}
+
+void tst_MediaPlayer::autoEnabledTable()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, picture);
+    QFETCH(Btns, expected);
+    const Btns enabled = TMediaPlayer::autoEnabledButtons(TMediaPlayer::TMPModes(mode), picture);
+    QCOMPARE(enabled, expected);
+    // Record and Eject have nothing to act on in a file.
+    QVERIFY(!(enabled & (TMediaPlayer::btRecord | TMediaPlayer::btEject)));
 }
 
 // Each row: media, how to get to a mode, the buttons AutoEnable must enable.

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "CloseRequests.h"
 #include "ErrorSink.h"
+#include "FormCreatedEvent.h"
 #include "Exception.h"
 
 #include <QFileInfo>
@@ -51,12 +52,15 @@ TApplication* TApplication::instance()
     return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
-void TApplication::registerForm(TForm* form)
+bool TApplication::event(QEvent* event)
 {
-    if (m_mainForm)
-        return;
-    m_mainForm = form;
-    connect(form, &TForm::closed, this, &TApplication::Terminate);
+    if (event->type() != FormCreatedEvent::eventType())
+        return QApplication::event(event);
+    if (!m_mainForm) {
+        m_mainForm = static_cast<FormCreatedEvent*>(event)->form();
+        connect(m_mainForm.data(), &TForm::closed, this, &TApplication::Terminate);
+    }
+    return true;
 }
 
 void TApplication::Run()

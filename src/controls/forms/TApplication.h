@@ -41,13 +41,11 @@ public:
     std::function<void(const QString& message)> OnException;
 
     // Creates a form owned by the application; reference is set before the call returns.
-    // The first form created becomes the main form.
     template <class T>
     void CreateForm(T*& reference)
     {
         auto form = std::make_unique<T>(nullptr);
         reference = form.get();
-        registerForm(form.get());
         m_forms.push_back(std::move(form));
     }
 
@@ -64,8 +62,10 @@ public:
     // here because their binding catches first (throwing through Qt's frames is unsafe).
     bool notify(QObject* receiver, QEvent* event) override;
 
+protected:
+    bool event(QEvent* event) override; // the first TForm created becomes the main form
+
 private:
-    void registerForm(TForm* form);
 
     QString m_title;
     QPointer<TForm> m_mainForm;

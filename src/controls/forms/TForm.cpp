@@ -1,10 +1,12 @@
 #include "TForm.h"
 
+#include "FormCreatedEvent.h"
 #include "FormLoader.h"
 #include "Menus.h"
 #include "TButton.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -24,6 +26,10 @@ TForm::TForm(QWidget* parent)
 {
     setCentralWidget(m_client);
     updateWindowFlags();
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        FormCreatedEvent created(this);
+        QCoreApplication::sendEvent(app, &created);
+    }
 }
 
 TForm::~TForm()

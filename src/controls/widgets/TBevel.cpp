@@ -1,7 +1,8 @@
 #include "TBevel.h"
 
+#include "Graphics.h"
+
 #include <QPainter>
-#include <qdrawutil.h>
 
 TBevel::TBevel(QWidget* parent)
     : QWidget(parent)
@@ -23,35 +24,60 @@ void TBevel::setStyle(TBevelStyle style)
     update();
 }
 
-// Qt's shade painters draw the classic etched and bevelled look with the palette's light
-// and dark, the colours clBtnHighlight and clBtnShadow stand for.
 void TBevel::paintEvent(QPaintEvent*)
 {
     if (m_shape == bsSpacer)
         return;
     QPainter p(this);
-    const bool sunken = m_style == bsLowered;
+    const QColor shadow = colorFromName(QStringLiteral("clBtnShadow"));
+    const QColor light = colorFromName(QStringLiteral("clBtnHighlight"));
+    // Lowered: dark on the top and left, light on the bottom and right; raised: swapped.
+    const QColor topLeft = m_style == bsLowered ? shadow : light;
+    const QColor bottomRight = m_style == bsLowered ? light : shadow;
     const int r = width() - 1;
     const int b = height() - 1;
-    // A line is two pixels wide, centred between its two rows or columns.
+
+    auto box = [&p](int left, int top, int right, int bottom, const QColor& tl, const QColor& br) {
+        p.setPen(tl);
+        p.drawLine(left, top, right, top);
+        p.drawLine(left, top, left, bottom);
+        p.setPen(br);
+        p.drawLine(right, top, right, bottom);
+        p.drawLine(left, bottom, right, bottom);
+    };
+
     switch (m_shape) {
     case bsBox:
-        qDrawShadePanel(&p, rect(), palette(), sunken, 1);
+        box(0, 0, r, b, topLeft, bottomRight);
         break;
     case bsFrame:
-        qDrawShadeRect(&p, rect(), palette(), sunken, 1, 0);
+        // An etched groove: two nested outlines, each the other's colours.
+        box(1, 1, r, b, bottomRight, bottomRight);
+        box(0, 0, r - 1, b - 1, topLeft, topLeft);
         break;
     case bsTopLine:
-        qDrawShadeLine(&p, 0, 1, r, 1, palette(), sunken, 1, 0);
+        p.setPen(topLeft);
+        p.drawLine(0, 0, r, 0);
+        p.setPen(bottomRight);
+        p.drawLine(0, 1, r, 1);
         break;
     case bsBottomLine:
-        qDrawShadeLine(&p, 0, b, r, b, palette(), sunken, 1, 0);
+        p.setPen(topLeft);
+        p.drawLine(0, b - 1, r, b - 1);
+        p.setPen(bottomRight);
+        p.drawLine(0, b, r, b);
         break;
     case bsLeftLine:
-        qDrawShadeLine(&p, 1, 0, 1, b, palette(), sunken, 1, 0);
+        p.setPen(topLeft);
+        p.drawLine(0, 0, 0, b);
+        p.setPen(bottomRight);
+        p.drawLine(1, 0, 1, b);
         break;
     case bsRightLine:
-        qDrawShadeLine(&p, r, 0, r, b, palette(), sunken, 1, 0);
+        p.setPen(topLeft);
+        p.drawLine(r - 1, 0, r - 1, b);
+        p.setPen(bottomRight);
+        p.drawLine(r, 0, r, b);
         break;
     case bsSpacer:
         break;
