@@ -105,14 +105,17 @@ echo "installed $name $(dpkg-query -W -f='${Version}' "$name")"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# What the package owns, where the desktop and AppStream tools look for it.
+# What the package owns, where the desktop and AppStream tools, man and a packager look for it.
 [ -x /usr/bin/orvanne-player ] || fail "/usr/bin/orvanne-player missing or not executable"
 desktop=/usr/share/applications/$app_id.desktop
 metainfo=/usr/share/metainfo/$app_id.metainfo.xml
-for f in "$desktop" "$metainfo" /usr/share/icons/hicolor/scalable/apps/$app_id.svg; do
+doc=/usr/share/doc/$name
+for f in "$desktop" "$metainfo" /usr/share/icons/hicolor/scalable/apps/$app_id.svg \
+  /usr/share/man/man1/orvanne-player.1.gz "$doc/copyright" "$doc/changelog.Debian.gz"; do
   [ -f "$f" ] || fail "$f missing"
 done
-for size in 16 24 32 48 64 128 256; do
+# The sizes the build rendered (CTest passes them); a package given by name has them all.
+for size in ${ORVANNE_ICON_SIZES:-16 24 32 48 64 128 256}; do
   png=/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
   if [ -f "$png" ]; then
     # PNG header: width and height are big-endian 32-bit words at offsets 16 and 20.
@@ -127,6 +130,9 @@ if [ -f "$desktop" ]; then
   [ -z "$out" ] || fail "desktop-file-validate: $out"
   exec_cmd=$(sed -n 's/^Exec=//p' "$desktop")
   [ "$(command -v "${exec_cmd%% *}")" = /usr/bin/orvanne-player ] || fail "Exec=$exec_cmd does not start /usr/bin/orvanne-player"
+fi
+if [ -f "$metainfo" ]; then
+  out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 fi
 missing_libs=$(ldd /usr/bin/orvanne-player | grep 'not found' || true)
 [ -z "$missing_libs" ] || fail "unresolved libraries: $missing_libs"
