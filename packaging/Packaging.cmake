@@ -42,6 +42,9 @@ add_custom_target(orvanne-docs ALL DEPENDS ${compressed_docs})
 install(FILES ${ORVANNE_GENERATED_DIR}/orvanne-player.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${ORVANNE_GENERATED_DIR}/changelog.Debian.gz ${ORVANNE_PACKAGING_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# lintian's overrides, each with its reason in the file.
+install(FILES ${ORVANNE_PACKAGING_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PROJECT_NAME})
 
 # Icons: the program's own 32 px MAINICON stays pixel-exact and the SVG of the same design is
 # the scalable icon; with ORVANNE_ICONS the other hicolor sizes are rendered from the SVG.
@@ -107,6 +110,22 @@ include(CPack)
 
 # Checks of the launcher entry and metainfo, and of the package installed into this machine.
 if(BUILD_TESTING)
+  # The tests' home is in the build tree: GStreamer's registry, Qt's file-dialog settings and
+  # the caches land there, so `ctest -LE system` in a build chroot changes nothing outside
+  # it. ctest reads this file before it starts a test.
+  set(test_home ${CMAKE_BINARY_DIR}/test-home)
+  file(WRITE ${ORVANNE_GENERATED_DIR}/test-home.cmake "
+file(MAKE_DIRECTORY \"${test_home}/runtime\")
+file(CHMOD \"${test_home}/runtime\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{HOME} \"${test_home}\")
+set(ENV{XDG_CONFIG_HOME} \"${test_home}/.config\")
+set(ENV{XDG_CACHE_HOME} \"${test_home}/.cache\")
+set(ENV{XDG_DATA_HOME} \"${test_home}/.local/share\")
+set(ENV{XDG_STATE_HOME} \"${test_home}/.local/state\")
+set(ENV{XDG_RUNTIME_DIR} \"${test_home}/runtime\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ORVANNE_GENERATED_DIR}/test-home.cmake)
+
   add_test(NAME desktop_entry_valid
     COMMAND desktop-file-validate ${ORVANNE_PACKAGING_DIR}/${ORVANNE_APP_ID}.desktop)
   # It exits 0 on warnings and hints: any output at all is a finding.

@@ -20,7 +20,7 @@ echo "$(basename "$deb"): $name $version"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
-# Overrides, if any, live in packaging/lintian-overrides with the reason for each.
+# Overrides live in packaging/lintian-overrides, each with its reason.
 lintian --info --display-info "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 grep -E '^[EW]: ' "$work/lintian.log" >/dev/null && fail "lintian reports errors or warnings (above)"
@@ -40,7 +40,7 @@ if [ -f "$man_page" ]; then
     >/dev/null 2>"$work/man.err" || fail "man cannot format the manual page"
   [ -s "$work/man.err" ] && fail "man warns about the manual page: $(cat "$work/man.err")"
   # .TH NAME SECTION DATE "orvanne-player VERSION" ...
-  man_version=$(zcat "$man_page" | awk '/^\.TH/ {gsub(/"/, ""); print $5; exit}')
+  man_version=$(zcat "$man_page" | awk '/^\.TH/ {gsub(/"/, ""); print $6; exit}')
   [ "$man_version" = "${version%-*}" ] || fail "manual page says version '$man_version', package ${version%-*}"
 fi
 changelog_version=$(zcat "$root/usr/share/doc/$name/changelog.Debian.gz" | sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')
