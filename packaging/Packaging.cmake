@@ -103,19 +103,19 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-alsa | gstreamer1.0-pulseaudio | gstreamer1.0-pipewire, timgm6mb-soundfont | sf2-soundfont-gm, fonts-dejavu-core")
 # Recommends: the other codecs (MPEG-4, H.264, MS Video 1, Cinepak, ... from libav; MP3, AC-3
 # and MPEG-2 from ugly) and faces metric-compatible with the fonts the windows name.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, gstreamer1.0-plugins-ugly, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, gstreamer1.0-plugins-ugly, fonts-liberation2 | fonts-liberation")
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)
 
 # Checks of the launcher entry and metainfo, and of the package installed into this machine.
 if(BUILD_TESTING)
-  # The tests' home is in the build tree: GStreamer's registry, Qt's file-dialog settings and
-  # the caches land there, so `ctest -LE system` in a build chroot changes nothing outside
-  # it. ctest reads this file before it starts a test.
+  # The tests' home and temporary folder are in the build tree: GStreamer's registry, Qt's
+  # file-dialog settings, the caches and scratch files land there, so `ctest -LE system` in a
+  # build chroot changes nothing outside it. ctest reads this file before it starts a test.
   set(test_home ${CMAKE_BINARY_DIR}/test-home)
   file(WRITE ${ORVANNE_GENERATED_DIR}/test-home.cmake "
-file(MAKE_DIRECTORY \"${test_home}/runtime\")
+file(MAKE_DIRECTORY \"${test_home}/runtime\" \"${test_home}/tmp\")
 file(CHMOD \"${test_home}/runtime\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(ENV{HOME} \"${test_home}\")
 set(ENV{XDG_CONFIG_HOME} \"${test_home}/.config\")
@@ -123,6 +123,7 @@ set(ENV{XDG_CACHE_HOME} \"${test_home}/.cache\")
 set(ENV{XDG_DATA_HOME} \"${test_home}/.local/share\")
 set(ENV{XDG_STATE_HOME} \"${test_home}/.local/state\")
 set(ENV{XDG_RUNTIME_DIR} \"${test_home}/runtime\")
+set(ENV{TMPDIR} \"${test_home}/tmp\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ORVANNE_GENERATED_DIR}/test-home.cmake)
 

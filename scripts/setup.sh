@@ -8,7 +8,8 @@
 #
 # Names are unversioned wherever Debian has an unversioned name, so the list outlives the
 # release it was written on. The "1.0" in GStreamer's names and the "6" in Qt's are the API
-# the code is written against, not a release number.
+# the code is written against, not a release number; fonts-liberation2 is the 2.x series of
+# the Liberation faces, which Debian 12 ships only under that name (fonts-liberation is 1.x).
 set -euo pipefail
 
 declare -A groups=(
