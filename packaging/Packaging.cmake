@@ -141,6 +141,6 @@ set(ENV{TMPDIR} \"${test_home}/tmp\")
   list(JOIN ORVANNE_ICON_SIZES " " icon_sizes)
   add_test(NAME package_install
     COMMAND bash ${ORVANNE_PACKAGING_DIR}/test-install.sh ${CMAKE_BINARY_DIR})
-  set_tests_properties(package_install PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE SKIP_RETURN_CODE 77
+  set_tests_properties(package_install PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE SKIP_RETURN_CODE 77
     LABELS "packaging;system;xvfb" ENVIRONMENT "ORVANNE_ICON_SIZES=${icon_sizes}")
 endif()

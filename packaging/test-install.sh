@@ -58,8 +58,11 @@ pkg=
 cleanup() {
   if [ -n "$pkg" ] && dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -qv 'not-installed'; then
     echo "removing $pkg"
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 "$pkg" >/dev/null ||
+    if DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 "$pkg" >/dev/null; then
+      rm -f "$marker"
+    else
       echo "WARNING: could not remove $pkg; remove it with: apt-get purge $pkg"
+    fi
   fi
   rm -rf "$work"
 }
@@ -69,6 +72,20 @@ trap cleanup EXIT
 # other's middle.
 exec 9>/tmp/orvanne-package-install.lock
 flock -w 300 9 || { echo "FAIL: another package install test holds /tmp/orvanne-package-install.lock"; exit 1; }
+
+# Names the package while this test has it installed. A run killed before its clean-up (a
+# CTest time-out kills outright) leaves both behind; the next run removes that package first
+# rather than mistake it for one somebody installed.
+marker=/var/tmp/orvanne-package-install.installed
+if [ -s "$marker" ]; then
+  left=$(cat "$marker")
+  if dpkg-query -W -f='${Status}' "$left" 2>/dev/null | grep -qv 'not-installed'; then
+    echo "removing $left, left installed by an earlier run of this test that was killed"
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 "$left" >/dev/null ||
+      { echo "FAIL: could not remove $left; remove it with: apt-get purge $left"; exit 1; }
+  fi
+  rm -f "$marker"
+fi
 
 if [ -d "$1" ]; then
   echo "building the package from $1"
@@ -97,6 +114,7 @@ if [ -n "$extra" ]; then
 fi
 
 pkg=$name
+echo "$name" >"$marker"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log"; echo "FAIL: apt-get install $deb"; exit 1; }
