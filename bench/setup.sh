@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the benchmark needs beyond the player's own set-up, through it.
+# Installs what the benchmark needs: the player's build and run set-up and these.
 set -euo pipefail
 
 packages=(
@@ -10,4 +10,4 @@ packages=(
   # CPU of processes that end (/usr/bin/time), process lookup (pgrep)
   time procps
 )
-exec bash "$(dirname "$0")/../scripts/setup.sh" "${packages[@]}"
+exec bash "$(dirname "$0")/../scripts/setup.sh" build run -- "${packages[@]}"

@@ -58,8 +58,11 @@ pkg=
 cleanup() {
   if [ -n "$pkg" ] && dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -qv 'not-installed'; then
     echo "removing $pkg"
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 "$pkg" >/dev/null ||
+    if DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 "$pkg" >/dev/null; then
+      rm -f "$marker"
+    else
       echo "WARNING: could not remove $pkg; remove it with: apt-get purge $pkg"
+    fi
   fi
   rm -rf "$work"
 }
@@ -69,6 +72,20 @@ trap cleanup EXIT
 # other's middle.
 exec 9>/tmp/orvanne-package-install.lock
 flock -w 300 9 || { echo "FAIL: another package install test holds /tmp/orvanne-package-install.lock"; exit 1; }
+
+# Names the package while this test has it installed. A run killed before its clean-up (a
+# CTest time-out kills outright) leaves both behind; the next run removes that package first
+# rather than mistake it for one somebody installed.
+marker=/var/tmp/orvanne-package-install.installed
+if [ -s "$marker" ]; then
+  left=$(cat "$marker")
+  if dpkg-query -W -f='${Status}' "$left" 2>/dev/null | grep -qv 'not-installed'; then
+    echo "removing $left, left installed by an earlier run of this test that was killed"
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 "$left" >/dev/null ||
+      { echo "FAIL: could not remove $left; remove it with: apt-get purge $left"; exit 1; }
+  fi
+  rm -f "$marker"
+fi
 
 if [ -d "$1" ]; then
   echo "building the package from $1"
@@ -97,6 +114,7 @@ if [ -n "$extra" ]; then
 fi
 
 pkg=$name
+echo "$name" >"$marker"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log"; echo "FAIL: apt-get install $deb"; exit 1; }
@@ -105,14 +123,17 @@ echo "installed $name $(dpkg-query -W -f='${Version}' "$name")"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# What the package owns, where the desktop and AppStream tools look for it.
+# What the package owns, where the desktop and AppStream tools, man and a packager look for it.
 [ -x /usr/bin/orvanne-player ] || fail "/usr/bin/orvanne-player missing or not executable"
 desktop=/usr/share/applications/$app_id.desktop
 metainfo=/usr/share/metainfo/$app_id.metainfo.xml
-for f in "$desktop" "$metainfo" /usr/share/icons/hicolor/scalable/apps/$app_id.svg; do
+doc=/usr/share/doc/$name
+for f in "$desktop" "$metainfo" /usr/share/icons/hicolor/scalable/apps/$app_id.svg \
+  /usr/share/man/man1/orvanne-player.1.gz "$doc/copyright" "$doc/changelog.Debian.gz"; do
   [ -f "$f" ] || fail "$f missing"
 done
-for size in 16 24 32 48 64 128 256; do
+# The sizes the build rendered (CTest passes them); a package given by name has them all.
+for size in ${ORVANNE_ICON_SIZES:-16 24 32 48 64 128 256}; do
   png=/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
   if [ -f "$png" ]; then
     # PNG header: width and height are big-endian 32-bit words at offsets 16 and 20.
@@ -127,6 +148,9 @@ if [ -f "$desktop" ]; then
   [ -z "$out" ] || fail "desktop-file-validate: $out"
   exec_cmd=$(sed -n 's/^Exec=//p' "$desktop")
   [ "$(command -v "${exec_cmd%% *}")" = /usr/bin/orvanne-player ] || fail "Exec=$exec_cmd does not start /usr/bin/orvanne-player"
+fi
+if [ -f "$metainfo" ]; then
+  out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 fi
 missing_libs=$(ldd /usr/bin/orvanne-player | grep 'not found' || true)
 [ -z "$missing_libs" ] || fail "unresolved libraries: $missing_libs"

@@ -2,6 +2,7 @@
 # Redraws the pictures carried with the form data and the application icon (ImageMagick).
 # The bottom-left pixel of each form picture is its key colour: pictures are drawn transparent.
 set -euo pipefail
+bash "$(dirname "$0")/setup.sh" pictures
 cd "$(dirname "$0")/../src/forms/images"
 
 convert -size 60x85 xc:'#ff00ff' +antialias \

@@ -6,7 +6,7 @@
 #
 #   scripts/readme-screenshot.sh [BUILD_DIR]     (default: build; `make build` makes it)
 #
-# Needs xvfb, xdotool, imagemagick and gstreamer1.0-tools (all installed by scripts/setup.sh).
+# Needs xvfb, xdotool, imagemagick and gstreamer1.0-tools (installs them through scripts/setup.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -14,6 +14,7 @@ player=$build/src/player/orvanne-player
 out=$root/docs/screenshot.png
 
 if [ -z "${ORVANNE_UNDER_XVFB:-}" ]; then
+  bash "$root/scripts/setup.sh" run pictures
   [ -x "$player" ] || { echo "readme-screenshot: $player is missing; run make build first" >&2; exit 1; }
   export ORVANNE_UNDER_XVFB=1
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"

@@ -1,34 +1,77 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the player needs to build, run and be tested, and any
-# packages named as arguments (bench/setup.sh adds its own), asking apt only for what is
-# missing.
+# Installs the Debian packages a command needs, asking apt only for what is missing.
+#
+#   scripts/setup.sh [GROUP...] [-- PACKAGE...]
+#
+# GROUP is one of the sets below (default: build run); PACKAGE names are added as they are
+# (bench/setup.sh passes its own). As root apt-get runs directly, otherwise through sudo.
+#
+# Names are unversioned wherever Debian has an unversioned name, so the list outlives the
+# release it was written on. The "1.0" in GStreamer's names and the "6" in Qt's are the API
+# the code is written against, not a release number; fonts-liberation2 is the 2.x series of
+# the Liberation faces, which Debian 12 ships only under that name (fonts-liberation is 1.x).
 set -euo pipefail
 
-packages=(
-  # build
-  build-essential cmake ninja-build pkgconf qt6-base-dev
-  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  # run: playbin and friends, AVI/WAV (good), MIDI (bad + soundfont), common codecs (libav)
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio timgm6mb-soundfont
-  fonts-dejavu-core fonts-liberation2
-  # test: sample and fixture generation, a display for screenshots
-  gstreamer1.0-tools xvfb xauth imagemagick
-  # packaging: icon sizes, launcher/metainfo checks, the .deb, the installed-window check
-  librsvg2-bin desktop-file-utils appstream dpkg-dev xdotool x11-utils
-  # robustness: the close-request helper (Xlib), `make fuzz` (clang with libFuzzer)
-  libx11-dev clang-14 libclang-rt-14-dev
-  "$@"
+declare -A groups=(
+  # the compiler, CMake, Qt and GStreamer's headers: all a plain build needs
+  [build]="build-essential cmake ninja-build pkgconf qt6-base-dev
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev"
+  # playing: playbin and appsink (base), AVI/WAV/MJPEG and the audio sinks (good), MIDI
+  # (bad + a General MIDI soundfont), the common codecs (libav), fonts for the window's
+  # texts and metric-compatible faces for the fonts it names; gst-launch-1.0 writes the
+  # sample media `make run` offers
+  [run]="gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+    gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio timgm6mb-soundfont
+    fonts-dejavu-core fonts-liberation2 gstreamer1.0-tools"
+  # the suite: fixtures (gst-launch-1.0, in run), a virtual display and a hand on it for the
+  # close and install tests, xwininfo, Xlib for the close helper, the launcher and metainfo
+  # validators, and the icon sizes of the package the install test builds
+  [test]="xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin"
+  # the .deb (dpkg-shlibdeps), its icon sizes, and the checks `make package` runs on it
+  [package]="dpkg-dev librsvg2-bin lintian man-db desktop-file-utils appstream"
+  # the libFuzzer build: clang and its runtime (libFuzzer and the sanitizers)
+  [fuzz]="clang libclang-rt-dev"
+  # scripts/readme-screenshot.sh and scripts/draw-pictures.sh
+  [pictures]="xvfb xauth xdotool imagemagick"
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+wanted=()
+names=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --) shift; names+=("$@"); break ;;
+    *)
+      [ -n "${groups[$1]+set}" ] || { echo "setup.sh: no group '$1' (groups: ${!groups[*]})" >&2; exit 2; }
+      wanted+=("$1") ;;
+  esac
+  shift
 done
+[ ${#wanted[@]} -gt 0 ] || [ ${#names[@]} -gt 0 ] || wanted=(build run)
+for g in "${wanted[@]}"; do
+  # shellcheck disable=SC2206 # the groups are whitespace-separated lists
+  names+=(${groups[$g]})
+done
+
+# One dpkg-query for all: what is installed, less from what is wanted (groups share names).
+mapfile -t missing < <(comm -23 <(printf '%s\n' "${names[@]}" | sort -u) \
+  <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${names[@]}" 2>/dev/null | awk '$1 == "ii" {print $2}' | sort -u))
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+by_hand="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "setup.sh: missing packages: ${missing[*]}" >&2
+    echo "setup.sh: no sudo here; as root, run: $by_hand" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo resets the environment, so the front end is set by env, on the root side.
+if ! "${as_root[@]}" apt-get update -qq ||
+   ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+       apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=300 "${missing[@]}"; then
+  echo "setup.sh: installing failed; as root, run: $by_hand" >&2
+  exit 1
+fi
