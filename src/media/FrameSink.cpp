@@ -1,6 +1,6 @@
 #include "FrameSink.h"
 
-#include "MediaDevice.h"
+#include "MediaError.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>

@@ -1,6 +1,7 @@
 // The media device against real GStreamer on the generated fixtures.
 
 #include "MediaDevice.h"
+#include "MediaProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using media::MediaDevice;
 using media::MediaError;
@@ -59,6 +61,7 @@ class TestMediaDevice : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { m_process.reset(); }
 
     void open_data();
     void open();
@@ -81,11 +84,15 @@ private slots:
     void closeFromSignal();
     void destroyWhilePlaying_data();
     void destroyWhilePlaying();
+
+private:
+    std::optional<media::MediaProcess> m_process; // as the application object holds it
 };
 
 void TestMediaDevice::initTestCase()
 {
     QVERIFY2(QFile::exists(fixture("video.avi")), "ORVANNE_FIXTURES must name the generated fixtures");
+    m_process.emplace();
 }
 
 void TestMediaDevice::open_data()
