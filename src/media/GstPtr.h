@@ -17,6 +17,7 @@ struct MiniObjectUnref {
     void operator()(GstCaps* c) const { gst_caps_unref(c); }
     void operator()(GstSample* s) const { gst_sample_unref(s); }
     void operator()(GstQuery* q) const { gst_query_unref(q); }
+    void operator()(GstEvent* e) const { gst_event_unref(e); }
 };
 struct ErrorFree {
     void operator()(GError* e) const { g_error_free(e); }
@@ -33,6 +34,7 @@ using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
 using MessagePtr = std::unique_ptr<GstMessage, MiniObjectUnref>;
 using CapsPtr = std::unique_ptr<GstCaps, MiniObjectUnref>;
 using SamplePtr = std::unique_ptr<GstSample, MiniObjectUnref>;
+using EventPtr = std::unique_ptr<GstEvent, MiniObjectUnref>;
 using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 using CharPtr = std::unique_ptr<gchar, GFree>;
 using IteratorPtr = std::unique_ptr<GstIterator, IteratorFree>;

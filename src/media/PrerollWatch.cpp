@@ -17,7 +17,8 @@ constexpr gint64 kPollUs = 50 * 1000;
 constexpr gint64 kReadersStoppedUs = 1000 * 1000;
 
 // Whether a pad reads its upstream in its own task (a demuxer or parser pulling from the
-// file); 1 while that task runs, 0 when it has stopped, -1 for other pads.
+// file); 1 while that task runs or finishes its last round, 0 once it stands still, -1
+// for other pads.
 int pullingTaskRunning(GstPad* pad)
 {
     GST_OBJECT_LOCK(pad);
@@ -26,7 +27,14 @@ int pullingTaskRunning(GstPad* pad)
     GST_OBJECT_UNLOCK(pad);
     if (!task)
         return -1;
-    return gst_task_get_state(task.get()) == GST_TASK_STARTED ? 1 : 0;
+    if (gst_task_get_state(task.get()) == GST_TASK_STARTED)
+        return 1;
+    // A paused task still finishes its round (adding the pads it found, ending their
+    // streams), holding the pad's stream lock until it is done.
+    if (!GST_PAD_STREAM_TRYLOCK(pad))
+        return 1;
+    GST_PAD_STREAM_UNLOCK(pad);
+    return 0;
 }
 
 // Calls visit with each object the iterator yields (again after a resync: visit must not
@@ -46,15 +54,30 @@ bool isTypefinder(GstElement* element)
     return factory && !std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "typefind");
 }
 
+// Whether the element sent the end of its stream down every pad it has: a reader that
+// stopped there said its word, and the preroll completes on that end.
+bool endedItsStream(GstElement* element)
+{
+    bool any = false;
+    bool all = true;
+    forEach(gst_element_iterate_src_pads(element), [&](gpointer pad) {
+        gst::EventPtr eos(gst_pad_get_sticky_event(GST_PAD(pad), GST_EVENT_EOS, 0));
+        any = true;
+        all = all && eos;
+    });
+    return any && all;
+}
+
 // When the pipeline has readers that pull from the file and every one of them has
 // stopped: an element whose reader stopped; else null. A typefinder's reader stops by
-// design once it knows the type, before the demuxer it names is plugged in.
+// design once it knows the type, before the demuxer it names is plugged in; so does a
+// reader at the end of its stream.
 gst::ObjectPtr<GstElement> stoppedReader(GstElement* pipeline)
 {
     gst::ObjectPtr<GstElement> stopped;
     bool running = false;
     forEach(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](gpointer element) {
-        if (isTypefinder(GST_ELEMENT(element)))
+        if (isTypefinder(GST_ELEMENT(element)) || endedItsStream(GST_ELEMENT(element)))
             return;
         forEach(gst_element_iterate_sink_pads(GST_ELEMENT(element)), [&](gpointer pad) {
             const int state = pullingTaskRunning(GST_PAD(pad));

@@ -11,8 +11,9 @@ namespace media {
 // several); with the framework's own text for a failed demuxer or stream when every
 // reader that pulls from the file has stood still for a second without a word (decodebin
 // drops an error a demuxer raises while it is still being plugged, and nothing else would
-// end the wait); with "Unknown error code" when the bound runs out. A pipeline that needs
-// no preroll returns at once.
+// end the wait); with "Unknown error code" when the bound runs out. A reader that ended
+// its stream has said its word: the preroll completes on that end, however long it takes
+// (a WAV without data). A pipeline that needs no preroll returns at once.
 void awaitPreroll(GstElement* pipeline, std::chrono::milliseconds bound);
 
 } // namespace media
