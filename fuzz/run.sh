@@ -15,17 +15,20 @@ formats=("$@")
 [ ${#formats[@]} -gt 0 ] || formats=(avi wav midi)
 here=$(cd "$(dirname "$0")" && pwd)
 
-kind_of() { # file: avi, wav, midi or other, by its first bytes
-  case $( (head -c 4 "$1"; tail -c +9 "$1" | head -c 4) | tr -d '\0') in
-    RIFFAVI*) echo avi ;;
-    RIFFWAVE) echo wav ;;
-    MThd*) echo midi ;;
+kind_of() { # file: avi (or another video container), wav, midi or other, by its first bytes
+  case $( (head -c 8 "$1" | tail -c 4; head -c 4 "$1"; tail -c +9 "$1" | head -c 4) | tr -d '\0') in
+    jP*|ftyp*) echo avi ;;
+    *RIFFAVI*) echo avi ;;
+    *RIFFWAVE) echo wav ;;
+    *MThd*) echo midi ;;
     *) echo other ;;
   esac
 }
 
 bash "$here/../tests/fixtures/make-fixtures.sh" "$build/fixtures"
-mkdir -p "$build/fuzz-artifacts"
+mkdir -p "$build/fuzz-artifacts" "$build/fuzz-left-behind"
+# Inputs whose pipeline the device had to leave behind (a streaming thread that would not stop).
+export ORVANNE_FUZZ_LEFT_BEHIND="$build/fuzz-left-behind"
 for f in "$build"/fixtures/* "$here"/crashers/* "$here"/seeds/*/*; do
   kind=$(kind_of "$f")
   # The bad-input fixtures that are no format at all go to every corpus.
@@ -46,4 +49,5 @@ for kind in "${formats[@]}"; do
     -detect_leaks=0 -print_final_stats=1 -dict="$here/media.dict" \
     -artifact_prefix="$build/fuzz-artifacts/$kind-" "$build/fuzz-corpus/$kind"
 done
-echo "Corpora: $build/fuzz-corpus/; crashers, if any: $build/fuzz-artifacts/"
+echo "Corpora: $build/fuzz-corpus/; crashers, if any: $build/fuzz-artifacts/;"
+echo "pipelines left behind, if any: $build/fuzz-left-behind/"

@@ -158,8 +158,8 @@ std::string walk(Bytes file)
             walkTrack(body, start + 8, tracksSeen);
     }
     if (tracksSeen < header.tracks)
-        return "The MIDI file declares " + std::to_string(header.tracks) + " tracks but holds "
-               + std::to_string(tracksSeen) + ".";
+        return "The MIDI file ends before its track " + std::to_string(tracksSeen + 1) + " of "
+               + std::to_string(header.tracks) + ".";
     return {};
 }
 

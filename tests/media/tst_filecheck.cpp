@@ -1,8 +1,9 @@
-// The structure check a MIDI file passes before GStreamer's parser sees it: a table of valid
-// edge cases that must pass (and, through the device, play) and of faults it must name.
+// The structure checks MIDI and WAV files pass before GStreamer's parsers see them: tables of
+// valid edge cases that must pass (and, through the device, play) and of faults they must name.
 
 #include "MediaDevice.h"
 #include "MidiCheck.h"
+#include "WavCheck.h"
 
 #include "Fixtures.h"
 
@@ -21,6 +22,19 @@ QByteArray be(quint32 value, int size)
     for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
         bytes.append(char(value >> shift & 0xFF));
     return bytes;
+}
+
+QByteArray le(quint32 value, int size)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(char(value >> (8 * i) & 0xFF));
+    return bytes;
+}
+
+QByteArray riff(const QByteArray& chunks)
+{
+    return "RIFF" + le(quint32(chunks.size() + 4), 4) + "WAVE" + chunks;
 }
 
 QByteArray header(int format, int tracks, int division = 480)
@@ -44,7 +58,7 @@ std::span<const unsigned char> bytesOf(const QByteArray& data)
 
 } // namespace
 
-class TestMidiCheck : public QObject {
+class TestFileCheck : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -65,7 +79,7 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
-    void table_data()
+    void midi_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("fault"); // part of the message; empty: the file passes
@@ -120,13 +134,13 @@ private slots:
         QTest::newRow("cut inside the header") << header(0, 1).left(9) << "ends inside its header";
         QTest::newRow("cut inside a track") << (header(0, 1) + track(kNote + kEnd)).chopped(3) << "ends inside a track";
         QTest::newRow("cut inside a chunk's header") << header(0, 1) + track(kNote + kEnd) + "abc" << "ends inside a chunk's header";
-        QTest::newRow("fewer tracks than declared") << header(1, 2) + track(kNote + kEnd) << "declares 2 tracks but holds 1";
-        QTest::newRow("no track after the header") << header(0, 1) << "declares 1 tracks but holds 0";
+        QTest::newRow("fewer tracks than declared") << header(1, 2) + track(kNote + kEnd) << "ends before its track 2 of 2";
+        QTest::newRow("no track after the header") << header(0, 1) << "ends before its track 1 of 1";
     }
 
     // Each row through the check alone, then through the device: a file the check passes
     // opens and plays to its end; one it refuses fails to open with the check's words.
-    void table()
+    void midi()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, fault);
@@ -137,14 +151,52 @@ private slots:
         else
             QVERIFY2(found.contains(fault), qPrintable(found));
 
+        throughDevice(content, found);
+    }
+
+    void wav_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("fault");
+        const QByteArray fmt = "fmt " + le(16, 4) + QByteArray::fromHex("01000100 22560000 44ac0000 02001000");
+        const QByteArray sound = "data" + le(4410, 4) + QByteArray(4410, '\0');
+        const QString none;
+        QTest::newRow("fmt, data") << riff(fmt + sound) << none;
+        QTest::newRow("a LIST chunk first, odd-sized and padded") << riff("LIST" + le(5, 4) + "INFOx" + '\0' + fmt + sound) << none;
+        QTest::newRow("data cut short") << riff(fmt + sound).chopped(1000) << none;
+        QTest::newRow("no data chunk") << riff(fmt) << "holds no sound";
+        QTest::newRow("cut inside fmt") << riff(fmt).left(24) << "ends inside its format";
+        QTest::newRow("cut inside the data chunk's header") << riff(fmt + sound).left(40) << "ends inside a chunk's header";
+        QTest::newRow("fmt of 14 bytes") << riff("fmt " + le(14, 4) + fmt.mid(8, 14) + sound) << "14 bytes long; it needs 16";
+        QTest::newRow("data before fmt") << riff(sound + fmt) << "sound comes before its format";
+        QTest::newRow("no fmt chunk") << riff(QByteArray("LIST") + le(4, 4) + "INFO") << "ends before its format";
+    }
+
+    void wav()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, fault);
+        QVERIFY(media::startsLikeWav(bytesOf(content)));
+        QVERIFY(!media::startsLikeMidi(bytesOf(content)));
+        const QString found = QString::fromStdString(media::wavFault(bytesOf(content), true));
+        if (fault.isEmpty())
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+        else
+            QVERIFY2(found.contains(fault), qPrintable(found));
+        throughDevice(content, found);
+    }
+
+private:
+    void throughDevice(const QByteArray& content, const QString& found)
+    {
         const QString path = write(content);
         QVERIFY(!path.isEmpty());
         media::MediaDevice device;
         try {
             device.open(path);
-            QVERIFY2(fault.isEmpty(), "a refused file opened");
+            QVERIFY2(found.isEmpty(), "a refused file opened");
         } catch (const media::MediaError& error) {
-            QVERIFY2(!fault.isEmpty(), error.what());
+            QVERIFY2(!found.isEmpty(), error.what());
             QCOMPARE(QString::fromUtf8(error.what()), found);
             return;
         }
@@ -153,6 +205,7 @@ private slots:
         QVERIFY(ended.wait(10000));
     }
 
+private slots:
     // The fixtures, by content: whatever their names say.
     void fixtures_data()
     {
@@ -162,7 +215,8 @@ private slots:
         QTest::newRow("tune.mid") << "tune.mid" << true << true;
         QTest::newRow("silent.mid") << "silent.mid" << true << true;
         QTest::newRow("stray-status.mid") << "stray-status.mid" << true << false;
-        QTest::newRow("tone.wav") << "tone.wav" << false << false;
+        QTest::newRow("tone.wav") << "tone.wav" << false << true;
+        QTest::newRow("nodata.wav") << "nodata.wav" << false << false;
         QTest::newRow("text named .avi") << "notmedia.avi" << false << false;
     }
 
@@ -175,10 +229,13 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
         QCOMPARE(media::startsLikeMidi(bytesOf(content)), midi);
+        QCOMPARE(media::startsLikeWav(bytesOf(content)), name.endsWith(QLatin1String(".wav")));
         if (midi)
             QCOMPARE(media::midiFault(bytesOf(content)).empty(), passes);
+        else if (media::startsLikeWav(bytesOf(content)))
+            QCOMPARE(media::wavFault(bytesOf(content), true).empty(), passes);
     }
 };
 
-QTEST_GUILESS_MAIN(TestMidiCheck)
-#include "tst_midicheck.moc"
+QTEST_GUILESS_MAIN(TestFileCheck)
+#include "tst_filecheck.moc"
