@@ -6,6 +6,7 @@
 #include "FuzzOpen.h"
 
 #include "MediaDevice.h"
+#include "MediaProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,6 +31,7 @@ void require(bool condition, const char* what)
 
 struct Harness {
     std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<media::MediaProcess> process; // what the player sets up at start
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<media::MediaDevice> device; // one device: every open also closes the last
@@ -76,6 +78,7 @@ void initialise(int* argc, char*** argv)
     previousHandler = qInstallMessageHandler(noticeLeftBehind);
     harness = new Harness;
     harness->app = std::make_unique<QCoreApplication>(*argc, *argv);
+    harness->process = std::make_unique<media::MediaProcess>();
     if (!harness->dir.isValid()) {
         std::fprintf(stderr, "orvanne-fuzz-open: no scratch folder\n");
         std::abort();

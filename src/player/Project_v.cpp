@@ -4,6 +4,7 @@
 
 int main(int argc, char* argv[])
 {
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANNE_VERSION));
     TApplication Application(argc, argv);
     Application.setDesktopFileName(QStringLiteral("org.example.OrvannePlayer"));
     Application.setWindowIcon(QIcon(QStringLiteral(":/forms/images/MAINICON.png")));

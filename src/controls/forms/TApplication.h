@@ -10,6 +10,9 @@
 #include <vector>
 
 class MainFormCloseRequests;
+namespace media {
+class MediaProcess;
+}
 
 // The default title: the executable's file name without its directory, cut at its first
 // period, first letter upper case and every later letter lower case.
@@ -66,7 +69,7 @@ protected:
     bool event(QEvent* event) override; // the first TForm created becomes the main form
 
 private:
-
+    std::unique_ptr<media::MediaProcess> m_mediaProcess; // first in, last out
     QString m_title;
     QPointer<TForm> m_mainForm;
     std::unique_ptr<MainFormCloseRequests> m_closeRequests;
