@@ -258,10 +258,8 @@ private slots:
     {
         TMediaPlayer* mp = Form1->MediaPlayer1;
         TGauge* gauge = Form1->Gauge1;
-        QVERIFY(open(fixture("nodata.wav")));
-        const QStringList errors = program->errors.take();
-        if (!errors.isEmpty())
-            QSKIP(qPrintable("the device does not open nodata.wav: " + errors.join(u' ')));
+        QVERIFY(open(fixture("silent.mid")));
+        QCOMPARE(program->errors.take(), QStringList());
         QCOMPARE(mp->Length(), 0);
         QCOMPARE(gauge->MaxValue(), 0);
         QCOMPARE(gauge->PercentDone(), 0);
