@@ -150,11 +150,7 @@ FrameSink::FrameSink(QObject* context, Deliver deliver)
     bin_ = gst::adoptFloating(gst_bin_new("orvanne-video-sink"));
     appsink_ = makeElement("appsink");
 
-    // At most 8192 pixels a side (8K video fits): the scaler brings larger pictures down. A
-    // file may claim 30000 x 30000 for a few bytes a frame; at full size every frame took
-    // 3.4 GiB and seconds to allocate, long enough for its pipeline to miss the stop bound.
-    gst::CapsPtr caps(gst_caps_from_string(
-        "video/x-raw,format=BGRx,pixel-aspect-ratio=1/1,width=[1,8192],height=[1,8192]"));
+    gst::CapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1"));
     // A small queue that drops: a late frame is worth nothing to a player.
     g_object_set(appsink_.get(), "caps", caps.get(), "max-buffers", 2u, "drop", TRUE,
                  "enable-last-sample", FALSE, nullptr);
