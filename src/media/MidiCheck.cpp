@@ -1,5 +1,6 @@
 #include "MidiCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
