@@ -10,11 +10,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -37,6 +39,31 @@ struct Harness {
 
 Harness* harness = nullptr;
 
+// Set when the device reports a pipeline it had to leave behind: a streaming thread that
+// did not stop within its bound. Such inputs are kept (see keepLeftBehind) to be cured.
+bool leftBehind = false;
+QtMessageHandler previousHandler = nullptr;
+
+void noticeLeftBehind(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("did not stop")))
+        leftBehind = true;
+    previousHandler(type, context, message);
+}
+
+// Copies the input to ORVANNE_FUZZ_LEFT_BEHIND (when set), named by its size and a hash.
+void keepLeftBehind(const uint8_t* data, size_t size)
+{
+    const QString dir = qEnvironmentVariable("ORVANNE_FUZZ_LEFT_BEHIND");
+    if (dir.isEmpty())
+        return;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QFile file(QStringLiteral("%1/%2-%3").arg(dir).arg(size).arg(qHash(bytes), 16, 16, QLatin1Char('0')));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    std::fprintf(stderr, "orvanne-fuzz-open: kept %s\n", qPrintable(file.fileName()));
+}
+
 } // namespace
 
 namespace fuzz {
@@ -48,6 +75,7 @@ void initialise(int* argc, char*** argv)
     // Silent, real-time audio: the machine may have no sound device.
     if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
         qputenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX");
+    previousHandler = qInstallMessageHandler(noticeLeftBehind);
     harness = new Harness;
     harness->app = std::make_unique<QCoreApplication>(*argc, *argv);
     harness->process = std::make_unique<media::MediaProcess>();
@@ -92,6 +120,8 @@ Outcome runOne(const uint8_t* data, size_t size)
     }
     device.close();
     QCoreApplication::processEvents();
+    if (std::exchange(leftBehind, false))
+        keepLeftBehind(data, size);
     return outcome;
 }
 

@@ -25,8 +25,10 @@ declare -A groups=(
     fonts-dejavu-core fonts-liberation2 gstreamer1.0-tools"
   # the suite: fixtures (gst-launch-1.0, in run), a virtual display and a hand on it for the
   # close and install tests, xwininfo, Xlib for the close helper, the launcher and metainfo
-  # validators, and the icon sizes of the package the install test builds
-  [test]="xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin"
+  # validators, the icon sizes of the package the install test builds, and a private sound
+  # server with its recorder (parec) for the test that listens to what the player plays
+  [test]="xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin
+    pulseaudio pulseaudio-utils"
   # the .deb (dpkg-shlibdeps), its icon sizes, and the checks `make package` runs on it
   [package]="dpkg-dev librsvg2-bin lintian man-db desktop-file-utils appstream"
   # the libFuzzer build: clang and its runtime (libFuzzer and the sanitizers)

@@ -18,7 +18,8 @@ struct Playbin {
 
 // Initialises GStreamer if that is still to be done. Throws MediaError for a path that
 // is no regular file (the framework would block for good on a named pipe and fail late
-// on other special files) and for a framework that cannot be set up.
+// on other special files), for a MIDI or WAV file whose structure its parser cannot play
+// (MidiCheck.h, WavCheck.h) and for a framework that cannot be set up.
 Playbin makePlaybin(const QString& path);
 
 } // namespace media

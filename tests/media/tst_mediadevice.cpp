@@ -97,7 +97,7 @@ void TestMediaDevice::open_data()
     QTest::newRow("Motion JPEG 2000") << "broken.mj2" << true << QSize(160, 120) << 25 << 25;
     QTest::newRow("WAV: milliseconds") << "tone.wav" << false << QSize() << 1490 << 1510;
     QTest::newRow("MIDI: milliseconds") << "tune.mid" << false << QSize() << 1000 << 4000;
-    QTest::newRow("WAV without data") << "nodata.wav" << false << QSize() << 0 << 0;
+    QTest::newRow("MIDI without notes") << "silent.mid" << false << QSize() << 0 << 0;
 }
 
 void TestMediaDevice::open()
@@ -171,9 +171,10 @@ void TestMediaDevice::openFailure_data()
     QTest::newRow("directory") << "folder";
     QTest::newRow("named pipe") << "pipe.avi";
     QTest::newRow("missing file") << "missing.avi";
-    // The plugin never returns from its streaming thread: the open times out and the
-    // close leaves that pipeline behind rather than wait for it.
-    QTest::newRow("MIDI parser stuck for good") << "stray-status.mid";
+    // Refused before the framework sees them: midiparse would never return from its
+    // streaming thread, and wavparse and decodebin race to report the missing data.
+    QTest::newRow("MIDI the parser would be stuck on") << "stray-status.mid";
+    QTest::newRow("WAV without data") << "nodata.wav";
 }
 
 void TestMediaDevice::openFailure()
@@ -183,6 +184,7 @@ void TestMediaDevice::openFailure()
     QVERIFY(QFile::copy(fixture("notmedia.avi"), dir.filePath("notmedia.avi")));
     QVERIFY(QFile::copy(fixture("empty.wav"), dir.filePath("empty.wav")));
     QVERIFY(QFile::copy(fixture("stray-status.mid"), dir.filePath("stray-status.mid")));
+    QVERIFY(QFile::copy(fixture("nodata.wav"), dir.filePath("nodata.wav")));
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.avi")).constData(), 0600), 0);
 
@@ -311,7 +313,7 @@ void TestMediaDevice::play_data()
     QTest::newRow("AVI with audio") << "video-audio.avi" << true;
     QTest::newRow("WAV") << "tone.wav" << false;
     QTest::newRow("MIDI") << "tune.mid" << false;
-    QTest::newRow("WAV without data: ends at once") << "nodata.wav" << false;
+    QTest::newRow("MIDI without notes: ends at once") << "silent.mid" << false;
 }
 
 void TestMediaDevice::play()

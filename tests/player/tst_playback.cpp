@@ -258,8 +258,8 @@ private slots:
     {
         TMediaPlayer* mp = Form1->MediaPlayer1;
         TGauge* gauge = Form1->Gauge1;
-        QVERIFY(open(fixture("nodata.wav")));
-        QCOMPARE(program->errors.take(), QStringList()); // it opens, with length 0
+        QVERIFY(open(fixture("silent.mid")));
+        QCOMPARE(program->errors.take(), QStringList());
         QCOMPARE(mp->Length(), 0);
         QCOMPARE(gauge->MaxValue(), 0);
         QCOMPARE(gauge->PercentDone(), 0);

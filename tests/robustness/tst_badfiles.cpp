@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <tuple>
 #include <unistd.h>
 
 using namespace player_test;
@@ -237,10 +239,10 @@ private slots:
         QTest::newRow("AVI claiming 2147483647 x 2147483647") << "huge.avi" << qsizetype(-1) << int(Expect::Either) << QString();
         QTest::newRow("raw AVI claiming 30000 x 30000") << "huge-raw.avi" << qsizetype(-1) << int(Expect::Either) << QString();
         QTest::newRow("MIDI without notes") << "silent.mid" << qsizetype(-1) << int(Expect::Either) << QString();
-        // midiparse spins for good without a word: the open's wait runs out.
-        QTest::newRow("MIDI with a stray status byte (parser stuck)") << "stray-status.mid" << qsizetype(-1)
-                                                                      << int(Expect::Error) << kNoAnswer;
-        QTest::newRow("WAV cut before its data chunk") << "nodata.wav" << qsizetype(-1) << int(Expect::Either) << QString();
+        // Refused before midiparse, which would spin on it for good.
+        QTest::newRow("MIDI with a stray system status byte") << "stray-status.mid" << qsizetype(-1)
+                                                              << int(Expect::Error) << "system status byte 0xF4";
+        QTest::newRow("WAV cut before its data chunk") << "nodata.wav" << qsizetype(-1) << int(Expect::Error) << "holds no sound";
         QTest::newRow("Motion JPEG 2000 broken in the middle") << "broken.mj2" << qsizetype(-1) << int(Expect::Either) << QString();
 
         // Cut short: inside the headers, just after them, in the middle of the data.
@@ -252,16 +254,20 @@ private slots:
             {"after the first frame", 2300}, {"in the middle", avi / 2}, {"inside the index", avi - 100}};
         for (const auto& [where, at] : aviCuts)
             QTest::addRow("AVI cut %s (%lld bytes)", where, qlonglong(at)) << "video.avi" << at << int(Expect::Either) << QString();
-        const QList<std::pair<const char*, qsizetype>> wavCuts{
-            {"inside RIFF header", 6}, {"inside fmt", 24}, {"inside data header", 40},
-            {"in the middle, odd", wav / 2 + 1}, {"one byte short", wav - 1}};
-        for (const auto& [where, at] : wavCuts)
-            QTest::addRow("WAV cut %s (%lld bytes)", where, qlonglong(at)) << "tone.wav" << at << int(Expect::Either) << QString();
-        const QList<std::pair<const char*, qsizetype>> midCuts{
-            {"inside MThd", 9}, {"after MThd", 14}, {"inside MTrk header", 18},
-            {"in the middle of the notes", 34}, {"inside end of track", mid - 2}};
-        for (const auto& [where, at] : midCuts)
-            QTest::addRow("MIDI cut %s (%lld bytes)", where, qlonglong(at)) << "tune.mid" << at << int(Expect::Either) << QString();
+        // Cut inside its first chunks, a WAV file is refused by the WAV check, in its words.
+        const QList<std::tuple<const char*, qsizetype, Expect, QString>> wavCuts{
+            {"inside RIFF header", 6, Expect::Error, {}}, {"inside fmt", 24, Expect::Error, "ends inside its format"},
+            {"inside data header", 40, Expect::Error, "ends inside a chunk's header"},
+            {"in the middle, odd", wav / 2 + 1, Expect::Either, {}}, {"one byte short", wav - 1, Expect::Either, {}}};
+        for (const auto& [where, at, expect, message] : wavCuts)
+            QTest::addRow("WAV cut %s (%lld bytes)", where, qlonglong(at)) << "tone.wav" << at << int(expect) << message;
+        // The MIDI check names each cut, the same way every run.
+        const QList<std::tuple<const char*, qsizetype, QString>> midCuts{
+            {"inside MThd", 9, "ends inside its header"}, {"after MThd", 14, "ends before its track 1 of 1"},
+            {"inside MTrk header", 18, "ends inside a chunk's header"},
+            {"in the middle of the notes", 34, "ends inside a track"}, {"inside end of track", mid - 2, "ends inside a track"}};
+        for (const auto& [where, at, message] : midCuts)
+            QTest::addRow("MIDI cut %s (%lld bytes)", where, qlonglong(at)) << "tune.mid" << at << int(Expect::Error) << message;
         // Other types of fixture under the wrong name.
         QTest::newRow("text named .wav") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString();
         QTest::newRow("text named .mid") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString();
