@@ -6,6 +6,7 @@
 #include "FuzzOpen.h"
 
 #include "MediaDevice.h"
+#include "MediaProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,6 +29,7 @@ void require(bool condition, const char* what)
 
 struct Harness {
     std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<media::MediaProcess> process; // what the player sets up at start
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<media::MediaDevice> device; // one device: every open also closes the last
@@ -48,6 +50,7 @@ void initialise(int* argc, char*** argv)
         qputenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX");
     harness = new Harness;
     harness->app = std::make_unique<QCoreApplication>(*argc, *argv);
+    harness->process = std::make_unique<media::MediaProcess>();
     if (!harness->dir.isValid()) {
         std::fprintf(stderr, "orvanne-fuzz-open: no scratch folder\n");
         std::abort();

@@ -1,6 +1,6 @@
 #include "FrameSink.h"
 
-#include "MediaDevice.h"
+#include "MediaError.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -100,14 +100,14 @@ void handOver(const std::shared_ptr<FrameSink::Slot>& slotRef, gst::SamplePtr sa
         return;
     slot.deliveryQueued = true;
     auto deliver = [slotRef] {
-        QImage frame;
+        QImage next;
         {
-            std::lock_guard lock(slotRef->mutex);
-            std::swap(frame, slotRef->pending);
+            std::lock_guard guard(slotRef->mutex);
+            std::swap(next, slotRef->pending);
             slotRef->deliveryQueued = false;
         }
-        if (!frame.isNull())
-            slotRef->deliver(frame);
+        if (!next.isNull())
+            slotRef->deliver(next);
     };
     QMetaObject::invokeMethod(slot.context, deliver, Qt::QueuedConnection);
 }

@@ -1,20 +1,15 @@
 #pragma once
 
+#include "MediaError.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
 
 namespace media {
-
-// A failure of the media framework, carrying its own message.
-class MediaError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // One media file opened through GStreamer's playbin; the framework picks the decoder
 // from the file's content. Lives on the Qt thread: whatever GStreamer reports from its

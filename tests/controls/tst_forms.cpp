@@ -45,9 +45,9 @@ const char* modalFormData = R"({
 class ModalForm : public TForm {
     Q_OBJECT
 public:
-    explicit ModalForm(const char* data = modalFormData)
+    explicit ModalForm(const char* json = modalFormData)
     {
-        FormLoader::load(*this, formData(data));
+        FormLoader::load(*this, formData(json));
         Button1 = component<TButton>("Button1");
     }
     TButton* Button1;
@@ -69,7 +69,7 @@ public slots:
 class ProbeForm : public TForm {
     Q_OBJECT
 public:
-    explicit ProbeForm(const QJsonObject& data) { FormLoader::load(*this, data); }
+    explicit ProbeForm(const QJsonObject& formData) { FormLoader::load(*this, formData); }
     ProbeForm() = default;
 
 public slots:

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "FrameReader.h"
 #include "MediaDevice.h"
+#include "MediaProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using media::MediaDevice;
 using media::MediaError;
@@ -47,6 +49,7 @@ class TestMediaDevice : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { m_process.reset(); }
 
     void open_data();
     void open();
@@ -69,11 +72,15 @@ private slots:
     void closeFromSignal();
     void destroyWhilePlaying_data();
     void destroyWhilePlaying();
+
+private:
+    std::optional<media::MediaProcess> m_process; // as the application object holds it
 };
 
 void TestMediaDevice::initTestCase()
 {
     QVERIFY2(QFile::exists(fixture("video.avi")), "ORVANNE_FIXTURES must name the generated fixtures");
+    m_process.emplace();
 }
 
 void TestMediaDevice::open_data()

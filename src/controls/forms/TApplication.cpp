@@ -4,6 +4,7 @@
 #include "CloseRequests.h"
 #include "ErrorSink.h"
 #include "FormCreatedEvent.h"
+#include "MediaProcess.h"
 #include "Exception.h"
 
 #include <QFileInfo>
@@ -32,6 +33,7 @@ QString errorBoxText(const QString& message)
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
+    , m_mediaProcess(std::make_unique<media::MediaProcess>())
     , m_title(applicationTitleFromPath(applicationFilePath()))
 {
     // Only the main form ends the program; a hidden About form must not keep it alive

@@ -11,6 +11,9 @@
 #include <vector>
 
 class MainFormCloseRequests;
+namespace media {
+class MediaProcess;
+}
 
 // The default title: the executable's file name without its directory, cut at its first
 // period, the first letter as it stands and every later letter lower case.
@@ -69,7 +72,7 @@ protected:
     bool event(QEvent* event) override; // the first TForm created becomes the main form
 
 private:
-
+    std::unique_ptr<media::MediaProcess> m_mediaProcess; // first in, last out
     QString m_title;
     QTranslator m_qtTranslations;
     QPointer<TForm> m_mainForm;

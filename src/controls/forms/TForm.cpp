@@ -42,12 +42,12 @@ TForm::~TForm()
 
 void TForm::loadFormData(const QString& resourcePath)
 {
-    const QJsonObject data = FormLoader::read(resourcePath);
-    const QString cls = data.value(QLatin1String("class")).toString();
+    const QJsonObject formData = FormLoader::read(resourcePath);
+    const QString cls = formData.value(QLatin1String("class")).toString();
     if (cls != QLatin1String(metaObject()->className()))
         throw Exception(QStringLiteral("%1 describes a %2, not a %3")
                             .arg(resourcePath, cls, QString::fromLatin1(metaObject()->className())));
-    FormLoader::load(*this, data);
+    FormLoader::load(*this, formData);
 }
 
 QObject* TForm::findComponent(const QString& name) const

@@ -1,0 +1,88 @@
+#include "Playbin.h"
+
+#include "ErrorText.h"
+#include "MediaError.h"
+
+#include <QFile>
+#include <QString>
+
+#include <filesystem>
+
+namespace media {
+
+namespace {
+
+void requireRegularFile(const QString& path)
+{
+    namespace fs = std::filesystem;
+    const QByteArray native = QFile::encodeName(path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(fs::path(native.constData()), ec);
+    const std::string quoted = "\"" + path.toStdString() + "\"";
+    if (ec || !fs::exists(status))
+        throw MediaError("Could not open file " + quoted + " for reading: no such file.");
+    if (fs::is_directory(status))
+        throw MediaError(quoted + " is a directory.");
+    if (!fs::is_regular_file(status))
+        throw MediaError(quoted + " is not a regular file.");
+}
+
+void initFramework()
+{
+    GError* raw = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &raw)) {
+        gst::ErrorPtr error(raw);
+        throw MediaError(errorText(error.get()));
+    }
+}
+
+gst::CharPtr uriOf(const QString& path)
+{
+    GError* raw = nullptr;
+    gst::CharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &raw));
+    gst::ErrorPtr error(raw);
+    if (!uri)
+        throw MediaError(errorText(error.get()));
+    return uri;
+}
+
+// Nothing here adjusts colour; playbin's software colour balance would only add converters
+// to negotiate through, which made an open a third slower.
+void withoutColourBalance(GstElement* playbin)
+{
+    GParamSpec* flagsProperty = g_object_class_find_property(G_OBJECT_GET_CLASS(playbin), "flags");
+    if (!flagsProperty || !G_IS_PARAM_SPEC_FLAGS(flagsProperty))
+        return;
+    const GFlagsValue* balance = g_flags_get_value_by_nick(G_PARAM_SPEC_FLAGS(flagsProperty)->flags_class, "soft-colorbalance");
+    if (!balance)
+        return;
+    guint flags = 0;
+    g_object_get(playbin, "flags", &flags, nullptr);
+    g_object_set(playbin, "flags", flags & ~balance->value, nullptr);
+}
+
+} // namespace
+
+bool Playbin::audioNegotiated() const
+{
+    gst::ObjectPtr<GstPad> pad(audioSink ? gst_element_get_static_pad(audioSink.get(), "sink") : nullptr);
+    gst::CapsPtr caps(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
+    return caps != nullptr;
+}
+
+Playbin makePlaybin(const QString& path)
+{
+    requireRegularFile(path);
+    initFramework();
+    gst::CharPtr uri = uriOf(path);
+    Playbin playbin;
+    playbin.pipeline = gst::adoptFloating(gst_element_factory_make("playbin", nullptr));
+    playbin.audioSink = gst::adoptFloating(gst_element_factory_make("autoaudiosink", nullptr));
+    if (!playbin.pipeline || !playbin.audioSink)
+        throw MediaError("GStreamer's playbin or autoaudiosink is missing.");
+    g_object_set(playbin.pipeline.get(), "uri", uri.get(), "audio-sink", playbin.audioSink.get(), nullptr);
+    withoutColourBalance(playbin.pipeline.get());
+    return playbin;
+}
+
+} // namespace media

@@ -1,0 +1,128 @@
+#include "PrerollWatch.h"
+
+#include "ErrorText.h"
+#include "GstPtr.h"
+#include "MediaError.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace media {
+
+namespace {
+
+// How often the wait looks at the pipeline's readers, and how long they may all stand
+// still before the preroll is given up.
+constexpr gint64 kPollUs = 50 * 1000;
+constexpr gint64 kReadersStoppedUs = 1000 * 1000;
+
+// Whether a pad reads its upstream in its own task (a demuxer or parser pulling from the
+// file); 1 while that task runs, 0 when it has stopped, -1 for other pads.
+int pullingTaskRunning(GstPad* pad)
+{
+    GST_OBJECT_LOCK(pad);
+    const bool pulls = GST_PAD_IS_SINK(pad) && GST_PAD_MODE(pad) == GST_PAD_MODE_PULL && GST_PAD_TASK(pad);
+    gst::ObjectPtr<GstTask> task(pulls ? GST_TASK(gst_object_ref(GST_PAD_TASK(pad))) : nullptr);
+    GST_OBJECT_UNLOCK(pad);
+    if (!task)
+        return -1;
+    return gst_task_get_state(task.get()) == GST_TASK_STARTED ? 1 : 0;
+}
+
+// Calls visit with each object the iterator yields (again after a resync: visit must not
+// mind seeing one twice).
+template <class F>
+void forEach(GstIterator* iterator, F visit)
+{
+    gst::IteratorPtr it(iterator);
+    auto call = [](const GValue* item, gpointer data) { (*static_cast<F*>(data))(g_value_get_object(item)); };
+    while (gst_iterator_foreach(it.get(), call, &visit) == GST_ITERATOR_RESYNC)
+        gst_iterator_resync(it.get());
+}
+
+bool isTypefinder(GstElement* element)
+{
+    GstElementFactory* factory = gst_element_get_factory(element);
+    return factory && !std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "typefind");
+}
+
+// When the pipeline has readers that pull from the file and every one of them has
+// stopped: an element whose reader stopped; else null. A typefinder's reader stops by
+// design once it knows the type, before the demuxer it names is plugged in.
+gst::ObjectPtr<GstElement> stoppedReader(GstElement* pipeline)
+{
+    gst::ObjectPtr<GstElement> stopped;
+    bool running = false;
+    forEach(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](gpointer element) {
+        if (isTypefinder(GST_ELEMENT(element)))
+            return;
+        forEach(gst_element_iterate_sink_pads(GST_ELEMENT(element)), [&](gpointer pad) {
+            const int state = pullingTaskRunning(GST_PAD(pad));
+            running = running || state == 1;
+            if (state == 0 && !stopped)
+                stopped = gst::addRef(GST_ELEMENT(element));
+        });
+    });
+    return running ? nullptr : std::move(stopped);
+}
+
+[[noreturn]] void giveUp(GstElement* stopped)
+{
+    const char* klass = gst_element_get_metadata(stopped, GST_ELEMENT_METADATA_KLASS);
+    const bool demuxer = klass && std::strstr(klass, "Demux");
+    throw MediaError(frameworkText(GST_STREAM_ERROR, demuxer ? GST_STREAM_ERROR_DEMUX : GST_STREAM_ERROR_FAILED));
+}
+
+// Watches the readers between messages: gives up once all have stood still long enough.
+class ReaderWatch {
+public:
+    explicit ReaderWatch(GstElement* pipeline) : pipeline_(pipeline) {}
+
+    void look(gint64 now)
+    {
+        gst::ObjectPtr<GstElement> stopped = stoppedReader(pipeline_);
+        if (!stopped)
+            since_ = -1;
+        else if (since_ < 0)
+            since_ = now;
+        else if (now - since_ >= kReadersStoppedUs)
+            giveUp(stopped.get());
+    }
+
+private:
+    GstElement* pipeline_;
+    gint64 since_ = -1; // when all readers were first seen stopped; -1 while one runs
+};
+
+} // namespace
+
+void awaitPreroll(GstElement* pipeline, std::chrono::milliseconds bound)
+{
+    const GstStateChangeReturn ret = gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    gst::ObjectPtr<GstBus> bus(gst_element_get_bus(pipeline));
+    if (ret == GST_STATE_CHANGE_FAILURE) {
+        gst::MessagePtr error(gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR));
+        throw MediaError(error ? errorText(error.get()) : kUnknownError);
+    }
+    if (ret != GST_STATE_CHANGE_ASYNC)
+        return;
+    const gint64 deadline = g_get_monotonic_time() + std::chrono::microseconds(bound).count();
+    ReaderWatch readers(pipeline);
+    for (;;) {
+        const gint64 now = g_get_monotonic_time();
+        const gint64 left = deadline - now;
+        if (left <= 0)
+            throw MediaError(kUnknownError); // the framework said nothing in time
+        gst::MessagePtr message(gst_bus_timed_pop_filtered(
+            bus.get(), GstClockTime(std::min(left, kPollUs)) * GST_USECOND,
+            GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
+        if (!message)
+            readers.look(now);
+        else if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR)
+            throw MediaError(errorText(message.get()));
+        else if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline))
+            return;
+    }
+}
+
+} // namespace media

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <gst/gst.h>
+
+#include <chrono>
+
+namespace media {
+
+// Sets pipeline to PAUSED and waits, at most bound, until it has prerolled. Throws
+// MediaError with the message of the first ERROR the pipeline posts (one failure can post
+// several); with the framework's own text for a failed demuxer or stream when every
+// reader that pulls from the file has stood still for a second without a word (decodebin
+// drops an error a demuxer raises while it is still being plugged, and nothing else would
+// end the wait); with "Unknown error code" when the bound runs out. A pipeline that needs
+// no preroll returns at once.
+void awaitPreroll(GstElement* pipeline, std::chrono::milliseconds bound);
+
+} // namespace media
