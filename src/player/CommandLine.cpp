@@ -31,15 +31,25 @@ CommandLine readCommandLine(const QStringList& arguments)
     parser.setApplicationDescription(
         QStringLiteral("Orvanne Multimedia Player: plays AVI video, WAV audio, MIDI music and\n"
                        "whatever else the installed GStreamer plug-ins open."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    // Qt's own help option would also offer --help-all, which it can only answer by ending
+    // the process from inside the parser, past the application object's clean-up.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The media file to open, a path or a file:// URI."),
                                  QStringLiteral("[file]"));
     if (!parser.parse(arguments)) {
         printErr(QStringLiteral("%1: %2\n\n%3").arg(QCoreApplication::applicationName(), parser.errorText(), parser.helpText()));
         return {QString(), kUsageError};
     }
-    parser.process(arguments); // --help, --help-all and --version print and end the program here
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return {QString(), 0};
+    }
+    if (parser.isSet(version)) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(QCoreApplication::applicationVersion()));
+        return {QString(), 0};
+    }
 
     QStringList files = parser.positionalArguments();
     if (files.isEmpty())

@@ -63,8 +63,8 @@ private slots:
         const QString help = usage + "[\\s\\S]*--help[\\s\\S]*--version[\\s\\S]*file:// URI";
         QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QString();
         QTest::newRow("-h") << QStringList{"-h"} << 0 << help << QString();
-        QTest::newRow("--help-all: Qt's options too") << QStringList{"--help-all"} << 0
-                                                       << usage + "[\\s\\S]*--version[\\s\\S]*-platform[\\s\\S]*file:// URI" << QString();
+        QTest::newRow("--help-all is none of ours") << QStringList{"--help-all"} << 2 << QString()
+                                                    << "Unknown option 'help-all'[\\s\\S]*" + usage;
         QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
         QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
         QTest::newRow("--version with a file") << QStringList{"--version", fixture("video.avi")} << 0 << version << QString();
