@@ -1,8 +1,11 @@
 #pragma once
 
+#include "MediaError.h"
+
 #include <gst/gst.h>
 
 #include <chrono>
+#include <vector>
 
 namespace media {
 
@@ -12,7 +15,8 @@ namespace media {
 // reader that pulls from the file has stood still for a second without a word (decodebin
 // drops an error a demuxer raises while it is still being plugged, and nothing else would
 // end the wait); with "Unknown error code" when the bound runs out. A pipeline that needs
-// no preroll returns at once.
-void awaitPreroll(GstElement* pipeline, std::chrono::milliseconds bound);
+// no preroll returns at once. The plug-ins the pipeline reported missing on the way are
+// returned, or carried by the MediaError.
+std::vector<MissingPlugin> awaitPreroll(GstElement* pipeline, std::chrono::milliseconds bound);
 
 } // namespace media
