@@ -31,12 +31,15 @@ TForm1::TForm1(QWidget* parent)
     About1 = component<TMenuItem>("About1");
 
     // The desktop's ways in, around the designed window: keys for the two folder buttons
-    // (which never take the focus) and files dropped on the window.
+    // (which never take the focus), files dropped on the window, and a file again once the
+    // plug-ins it needs are installed.
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this, SpeedButton1, &TSpeedButton::click);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, SpeedButton2, &TSpeedButton::click);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this, SpeedButton2, &TSpeedButton::click);
     setAcceptFiles(true);
     connect(this, &TForm::FileDropped, this, &TForm1::OpenMediaFileLater);
+    // A file that failed for want of plug-ins opens again once the user had them installed.
+    connect(MediaPlayer1, &TMediaPlayer::pluginsInstalled, this, &TForm1::OpenMediaFileLater);
 }
 
 QString fileNamePart(const QString& path)

@@ -33,9 +33,11 @@ void answer(QFileDialog* dialog, const QString& text, DialogVisit& visit)
     QPointer<QFileDialog> guard(dialog);
     const QDeadlineTimer deadline(10000);
     while (guard && guard->isVisible() && !deadline.hasExpired()) {
-        // Return either closes the dialog or brings up a warning box over it.
+        // Return either closes the dialog or brings up a warning box over it (not to be
+        // mistaken for the error box of an open that failed once the dialog has gone).
         QTimer::singleShot(0, qApp, [&visit, guard] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && guard && box->parentWidget() == guard.data()) {
                 visit.refusal = box->text();
                 box->button(QMessageBox::Ok)->click();
                 if (guard)
