@@ -102,8 +102,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-alsa | gstreamer1.0-pulseaudio | gstreamer1.0-pipewire, timgm6mb-soundfont | sf2-soundfont-gm, fonts-dejavu-core")
 # Recommends: the other codecs (MPEG-4, H.264, MS Video 1, Cinepak, ... from libav; MP3, AC-3
-# and MPEG-2 from ugly) and faces metric-compatible with the fonts the windows name.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, gstreamer1.0-plugins-ugly, fonts-liberation2 | fonts-liberation")
+# and MPEG-2 from ugly), faces metric-compatible with the fonts the windows name, and Qt's own
+# translations (the file dialog and the message boxes in the user's language).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, gstreamer1.0-plugins-ugly, fonts-liberation2 | fonts-liberation, qt6-translations-l10n")
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

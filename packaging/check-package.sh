@@ -2,7 +2,8 @@
 # Checks a built .deb the way a distribution would before taking it, without installing it:
 # lintian finds no error and no warning, the package carries its copyright file, changelog
 # and manual page, the manual page renders without warnings, the launcher entry and metainfo
-# validate, and the control file, changelog, metainfo and manual page name one version.
+# validate, the entry registers the player for AVI, WAV and MIDI, and the control file,
+# changelog, metainfo and manual page name one version.
 #
 #   check-package.sh PACKAGE.deb            (`make package` runs it on what it built)
 set -euo pipefail
@@ -51,6 +52,12 @@ metainfo_version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" 
 
 out=$(desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 2>&1) || true
 [ -z "$out" ] || fail "desktop-file-validate: $out"
+# The launcher entry registers the player for AVI, WAV and MIDI, as the desktop's cache will.
+update-desktop-database "$root/usr/share/applications"
+for type in video/x-msvideo audio/x-wav audio/midi; do
+  grep -q "^$type=.*$app_id.desktop" "$root/usr/share/applications/mimeinfo.cache" ||
+    fail "the launcher entry does not register the player for $type"
+done
 out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 
 if [ "$failures" -ne 0 ]; then

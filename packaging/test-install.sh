@@ -148,6 +148,13 @@ if [ -f "$desktop" ]; then
   [ -z "$out" ] || fail "desktop-file-validate: $out"
   exec_cmd=$(sed -n 's/^Exec=//p' "$desktop")
   [ "$(command -v "${exec_cmd%% *}")" = /usr/bin/orvanne-player ] || fail "Exec=$exec_cmd does not start /usr/bin/orvanne-player"
+  # desktop-file-utils' trigger has rebuilt the cache the file managers' "Open With" reads.
+  if command -v update-desktop-database >/dev/null; then
+    for type in video/x-msvideo audio/x-wav audio/midi; do
+      grep -q "^$type=.*$app_id.desktop" /usr/share/applications/mimeinfo.cache ||
+        fail "/usr/share/applications/mimeinfo.cache does not offer the player for $type"
+    done
+  fi
 fi
 if [ -f "$metainfo" ]; then
   out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) || fail "appstreamcli validate: $out"

@@ -18,11 +18,11 @@ declare -A groups=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev"
   # playing: playbin and appsink (base), AVI/WAV/MJPEG and the audio sinks (good), MIDI
   # (bad + a General MIDI soundfont), the common codecs (libav), fonts for the window's
-  # texts and metric-compatible faces for the fonts it names; gst-launch-1.0 writes the
-  # sample media `make run` offers
+  # texts and metric-compatible faces for the fonts it names, Qt's own translations for the
+  # file dialog and the message boxes; gst-launch-1.0 writes the sample media `make run` offers
   [run]="gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
     gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio timgm6mb-soundfont
-    fonts-dejavu-core fonts-liberation2 gstreamer1.0-tools"
+    fonts-dejavu-core fonts-liberation2 qt6-translations-l10n gstreamer1.0-tools"
   # the suite: fixtures (gst-launch-1.0, in run), a virtual display and a hand on it for the
   # close and install tests, xwininfo, Xlib for the close helper, the launcher and metainfo
   # validators, the icon sizes of the package the install test builds, and a private sound

@@ -28,6 +28,9 @@ struct IteratorFree {
 struct GFree {
     void operator()(gpointer p) const { g_free(p); }
 };
+struct StructureFree {
+    void operator()(GstStructure* s) const { gst_structure_free(s); }
+};
 
 template <class T>
 using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
@@ -38,6 +41,7 @@ using EventPtr = std::unique_ptr<GstEvent, MiniObjectUnref>;
 using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 using CharPtr = std::unique_ptr<gchar, GFree>;
 using IteratorPtr = std::unique_ptr<GstIterator, IteratorFree>;
+using StructurePtr = std::unique_ptr<GstStructure, StructureFree>;
 
 // Takes a new (possibly floating) object reference as our own.
 template <class T>

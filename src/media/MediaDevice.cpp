@@ -194,12 +194,12 @@ struct MediaDevice::Impl {
         frames = std::make_unique<FrameSink>(context.get(), [this](const QImage& frame) { emit q->frameReady(frame); });
         g_object_set(pipeline(), "video-sink", frames->element(), nullptr);
 
-        awaitPreroll(pipeline(), kOpenTimeout);
+        std::vector<MissingPlugin> missing = awaitPreroll(pipeline(), kOpenTimeout);
 
         video = frames->negotiated(&format);
         // Prerolled on the end of a stream none of whose data could be decoded.
         if (!video && !playbin.audioNegotiated())
-            throw MediaError(frameworkText(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE));
+            throw MediaError(frameworkText(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE), std::move(missing));
         units = video ? TimeFormat::frames(format.fpsN, format.fpsD) : TimeFormat();
         queryDuration();
         relay = std::make_unique<BusRelay>(pipeline(), kRelayedMessages, context.get(),

@@ -1,5 +1,6 @@
 #include "MediaProcess.h"
 
+#include "DesktopIdentity.h"
 #include "PluginPreload.h"
 
 #include <gst/gst.h>
@@ -29,6 +30,7 @@ void keepFramesInHeap()
 
 MediaProcess::MediaProcess()
 {
+    nameApplication();
     if (gst_init_check(nullptr, nullptr, nullptr))
         preload_ = preloadPlugins();
     keepFramesInHeap();

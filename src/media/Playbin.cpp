@@ -1,5 +1,6 @@
 #include "Playbin.h"
 
+#include "DesktopIdentity.h"
 #include "ErrorText.h"
 #include "MediaError.h"
 #include "MidiCheck.h"
@@ -118,6 +119,7 @@ Playbin makePlaybin(const QString& path)
     playbin.audioSink = gst::adoptFloating(gst_element_factory_make("autoaudiosink", nullptr));
     if (!playbin.pipeline || !playbin.audioSink)
         throw MediaError("GStreamer's playbin or autoaudiosink is missing.");
+    tagAudioStreams(playbin.audioSink.get());
     g_object_set(playbin.pipeline.get(), "uri", uri.get(), "audio-sink", playbin.audioSink.get(), nullptr);
     withoutColourBalance(playbin.pipeline.get());
     return playbin;

@@ -3,6 +3,7 @@
 #include "ErrorText.h"
 #include "GstPtr.h"
 #include "MediaError.h"
+#include "MissingPlugins.h"
 
 #include <algorithm>
 #include <cstring>
@@ -119,7 +120,11 @@ private:
 
 } // namespace
 
-void awaitPreroll(GstElement* pipeline, std::chrono::milliseconds bound)
+namespace {
+
+// Sets the pipeline to PAUSED and waits for the preroll, noting each missing plug-in the
+// pipeline reports on the way (decodebin posts one as an element message before its error).
+void preroll(GstElement* pipeline, std::chrono::milliseconds bound, std::vector<MissingPlugin>& missing)
 {
     const GstStateChangeReturn ret = gst_element_set_state(pipeline, GST_STATE_PAUSED);
     gst::ObjectPtr<GstBus> bus(gst_element_get_bus(pipeline));
@@ -138,14 +143,29 @@ void awaitPreroll(GstElement* pipeline, std::chrono::milliseconds bound)
             throw MediaError(kUnknownError); // the framework said nothing in time
         gst::MessagePtr message(gst_bus_timed_pop_filtered(
             bus.get(), GstClockTime(std::min(left, kPollUs)) * GST_USECOND,
-            GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE)));
+            GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ELEMENT)));
         if (!message)
             readers.look(now);
+        else if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ELEMENT)
+            noteMissingPlugin(message.get(), missing);
         else if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR)
             throw MediaError(errorText(message.get()));
         else if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline))
             return;
     }
+}
+
+} // namespace
+
+std::vector<MissingPlugin> awaitPreroll(GstElement* pipeline, std::chrono::milliseconds bound)
+{
+    std::vector<MissingPlugin> missing;
+    try {
+        preroll(pipeline, bound, missing);
+    } catch (const MediaError& error) {
+        throw MediaError(error.what(), std::move(missing));
+    }
+    return missing;
 }
 
 } // namespace media

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "MediaError.h"
+
 #include <gst/gst.h>
 
 #include <chrono>
+#include <vector>
 
 namespace media {
 
@@ -13,7 +16,8 @@ namespace media {
 // drops an error a demuxer raises while it is still being plugged, and nothing else would
 // end the wait); with "Unknown error code" when the bound runs out. A reader that ended
 // its stream has said its word: the preroll completes on that end, however long it takes
-// (a WAV without data). A pipeline that needs no preroll returns at once.
-void awaitPreroll(GstElement* pipeline, std::chrono::milliseconds bound);
+// (a WAV without data). A pipeline that needs no preroll returns at once. The plug-ins the
+// pipeline reported missing on the way are returned, or carried by the MediaError.
+std::vector<MissingPlugin> awaitPreroll(GstElement* pipeline, std::chrono::milliseconds bound);
 
 } // namespace media

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "TApplication.h"
 #include "Unit_about.h"
 #include "Unit_v.h"
@@ -6,9 +7,14 @@ int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANNE_VERSION));
     TApplication Application(argc, argv);
+    const CommandLine commandLine = readCommandLine(Application.arguments());
+    if (commandLine.exitCode)
+        return *commandLine.exitCode;
     Application.setDesktopFileName(QStringLiteral("org.example.OrvannePlayer"));
     Application.setWindowIcon(QIcon(QStringLiteral(":/forms/images/MAINICON.png")));
     Application.CreateForm(Form1);
     Application.CreateForm(Form2);
+    if (!commandLine.file.isEmpty())
+        Form1->OpenMediaFileLater(commandLine.file);
     Application.Run();
 }

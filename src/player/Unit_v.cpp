@@ -1,5 +1,6 @@
 #include "Unit_v.h"
 
+#include "ErrorSink.h"
 #include "Menus.h"
 #include "TBevel.h"
 #include "TGauge.h"
@@ -9,6 +10,8 @@
 #include "TSpeedButton.h"
 #include "TTimer.h"
 #include "Unit_about.h"
+
+#include <QShortcut>
 
 TForm1* Form1 = nullptr;
 
@@ -26,6 +29,17 @@ TForm1::TForm1(QWidget* parent)
     Image1 = component<TImage>("Image1");
     MainMenu1 = component<TMainMenu>("MainMenu1");
     About1 = component<TMenuItem>("About1");
+
+    // The desktop's ways in, around the designed window: keys for the two folder buttons
+    // (which never take the focus), files dropped on the window, and a file again once the
+    // plug-ins it needs are installed.
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this, SpeedButton1, &TSpeedButton::click);
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, SpeedButton2, &TSpeedButton::click);
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this, SpeedButton2, &TSpeedButton::click);
+    setAcceptFiles(true);
+    connect(this, &TForm::FileDropped, this, &TForm1::OpenMediaFileLater);
+    // A file that failed for want of plug-ins opens again once the user had them installed.
+    connect(MediaPlayer1, &TMediaPlayer::pluginsInstalled, this, &TForm1::OpenMediaFileLater);
 }
 
 QString fileNamePart(const QString& path)
@@ -33,14 +47,19 @@ QString fileNamePart(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The open command: choose a file, name it in the caption, open it, then fit the frame
-// and the window's height round its picture (or fold the frame away for media without
-// one), reset the gauge, start following playback and show the first frame.
+// The open command: choose a file and open it.
 void TForm1::SpeedButton1Click(QObject*)
 {
     if (!OpenDialog1->Execute())
         return;
-    const QString path = OpenDialog1->FileName();
+    OpenMediaFile(OpenDialog1->FileName());
+}
+
+// Name the file in the caption, open it, then fit the frame and the window's height round
+// its picture (or fold the frame away for media without one), reset the gauge, start
+// following playback and show the first frame.
+void TForm1::OpenMediaFile(const QString& path)
+{
     setCaption(QStringLiteral("Multimedia Player - ") + fileNamePart(path));
     MediaPlayer1->setFileName(path);
     OpenDialog1->setFileName(QString());
@@ -73,6 +92,12 @@ void TForm1::SpeedButton1Click(QObject*)
     Timer1->setEnabled(true);
     MediaPlayer1->setFrames(1);
     MediaPlayer1->Step();
+}
+
+void TForm1::OpenMediaFileLater(const QString& path)
+{
+    QMetaObject::invokeMethod(
+        this, [this, path] { runGuarded([&] { OpenMediaFile(path); }); }, Qt::QueuedConnection);
 }
 
 void TForm1::Timer1Timer(QObject*)

@@ -30,6 +30,14 @@ public:
 
     Q_INVOKABLE explicit TForm1(QWidget* parent);
 
+    // What the open command does with the path the dialog returns: names it in the caption,
+    // opens it and fits the window round it. Throws as the open command does.
+    void OpenMediaFile(const QString& path);
+    // The same for a file handed to the window from outside (the command line, a drop): run
+    // from the event loop once what runs now is done, a failure shown in the error box as
+    // a failed open command's is.
+    void OpenMediaFileLater(const QString& path);
+
 public slots:
     void SpeedButton1Click(QObject* Sender);
     void Timer1Timer(QObject* Sender);

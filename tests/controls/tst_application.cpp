@@ -1,3 +1,4 @@
+#include "ErrorSink.h"
 #include "FormLoader.h"
 #include "InlineForm.h"
 #include "TButton.h"
@@ -84,11 +85,11 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("program") << "/usr/bin/orvanne-player" << "Orvanne-player";
-        QTest::newRow("no directory") << "orvanne-player" << "Orvanne-player";
+        QTest::newRow("program") << "/usr/bin/orvanne-player" << "orvanne-player";
+        QTest::newRow("no directory") << "orvanne-player" << "orvanne-player";
         QTest::newRow("upper case with extension") << "/opt/PROJECT_V.EXE" << "Project_v";
-        QTest::newRow("cut at the first period") << "/x/tool.x.y" << "Tool";
-        QTest::newRow("period in a directory only") << "/a.b/tool" << "Tool";
+        QTest::newRow("cut at the first period") << "/x/tool.x.y" << "tool";
+        QTest::newRow("period in a directory only") << "/a.b/tool" << "tool";
         QTest::newRow("mixed case") << "/x/MiXeD-Case" << "Mixed-case";
         QTest::newRow("non-ASCII") << "/x/ÉLAN.bin" << "Élan";
         QTest::newRow("starts with a period") << "/x/.hidden" << "";
@@ -103,7 +104,7 @@ private slots:
 
     void titleOfThisProgram()
     {
-        QCOMPARE(app()->Title(), QStringLiteral("Tst_controls_application"));
+        QCOMPARE(app()->Title(), QStringLiteral("tst_controls_application"));
     }
 
     // The message a handler throws reaches the error box with the period rule applied.
@@ -183,6 +184,48 @@ private slots:
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(form.clicks, 1);
+    }
+
+    // An error with an offer: the box shows the offer's button beside OK; the offer's
+    // action runs once the box has closed, and only when its button was pressed.
+    void errorBoxOffer_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("offer taken") << true;
+        QTest::newRow("OK pressed") << false;
+    }
+    void errorBoxOffer()
+    {
+        QFETCH(bool, taken);
+        app()->OnException = nullptr;
+        int runs = 0;
+        bool boxGoneWhenRun = false;
+        const ErrorOffer offer{QStringLiteral("Install"), [&] {
+                                   ++runs;
+                                   boxGoneWhenRun = !QApplication::activeModalWidget();
+                               }};
+        QString text;
+        QStringList buttons;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            QAbstractButton* offered = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                buttons << b->text();
+                if (b->text() == QLatin1String("Install"))
+                    offered = b;
+            }
+            (taken && offered ? offered : box->button(QMessageBox::Ok))->click();
+        });
+        // As a handler's exception reaches it.
+        runGuarded([&] { throw EMCIDeviceError(QStringLiteral("A decoder is missing"), offer); });
+        QCOMPARE(text, QStringLiteral("A decoder is missing."));
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(buttons.contains(QStringLiteral("Install")));
+        QCOMPARE(runs, taken ? 1 : 0);
+        QCOMPARE(boxGoneWhenRun, taken);
     }
 
     void errorOutsideHandlers()

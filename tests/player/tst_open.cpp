@@ -4,6 +4,7 @@
 #include "Graphics.h"
 #include "PlayerTest.h"
 
+#include <QComboBox>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -11,25 +12,6 @@
 using namespace player_test;
 
 namespace {
-
-// What the open command may change, side by side for a readable comparison.
-QStringList state()
-{
-    const TMediaPlayer* mp = Form1->MediaPlayer1;
-    const QRect bevel = Form1->Bevel1->geometry();
-    return {
-        "caption " + Form1->Caption(),
-        "media file " + mp->FileName(),
-        "dialog file " + Form1->OpenDialog1->FileName(),
-        QStringLiteral("frame at %1,%2 size %3x%4").arg(bevel.x()).arg(bevel.y()).arg(bevel.width()).arg(bevel.height()),
-        QStringLiteral("client height %1").arg(Form1->ClientHeight()),
-        QStringLiteral("window width %1").arg(Form1->Width()),
-        QStringLiteral("gauge %1..%2 at %3").arg(Form1->Gauge1->MinValue()).arg(Form1->Gauge1->MaxValue()).arg(Form1->Gauge1->Progress()),
-        QStringLiteral("timer %1").arg(Form1->Timer1->Enabled() ? "on" : "off"),
-        QStringLiteral("frame-step count %1").arg(mp->Frames()),
-        QStringLiteral("mode %1").arg(QMetaEnum::fromType<TMediaPlayer::TMPModes>().valueToKey(mp->Mode())),
-    };
-}
 
 // A rectangle by its four edges, for places so close to INT_MAX that the far edge wraps as
 // it does inside Qt's own QRect (C++20 converts the 64-bit value modulo 2^32).
@@ -54,21 +36,32 @@ class tst_PlayerOpen : public ProgramTest {
 private slots:
 
     // The dialog offers the three filter entries with the first selected and the designed
-    // name; once a file was chosen, the name box starts empty in that file's folder.
+    // name; once a file was chosen, the name box starts empty in that file's folder, and the
+    // first entry is selected again, whichever the user chose before.
     void dialogAsShown()
     {
-        DialogVisit first = openThroughDialog(fixture("video.avi"));
+        // The user picks "WAV files" in the type box with the keyboard, then opens a wave.
+        const auto chooseWaveFilter = [](QFileDialog* dialog) {
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("WAV files (*.wav)"));
+        };
+        DialogVisit first = openThroughDialog(fixture("tone.wav"), chooseWaveFilter);
         QVERIFY(first.shown);
         QCOMPARE(first.refusal, QString());
         QCOMPARE(first.nameBox, QStringLiteral("Open multimedia File"));
         QCOMPARE(first.filters, (QStringList{"AVI files (*.avi)", "WAV files (*.wav)", "MIDI files (*.mid)"}));
         QCOMPARE(first.selectedFilter, QStringLiteral("AVI files (*.avi)"));
         QVERIFY(!first.title.isEmpty()); // the dialog's own title
+        QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - tone.wav"));
 
         DialogVisit second = openThroughDialog(QString());
         QVERIFY(second.shown);
         QCOMPARE(second.nameBox, QString());
         QCOMPARE(second.directory, QDir(fixture(".")).absolutePath());
+        QCOMPARE(second.selectedFilter, QStringLiteral("AVI files (*.avi)"));
     }
 
     void fileNamePart_data()
@@ -217,11 +210,11 @@ private slots:
             // The timer's first tick moves the gauge to the stepped frame; let it land first.
             QTRY_COMPARE(Form1->Gauge1->Progress(), Form1->MediaPlayer1->Position());
         }
-        const QStringList was = state();
+        const QStringList was = windowState();
         const int position = Form1->MediaPlayer1->Position();
         const DialogVisit visit = openThroughDialog(QString());
         QVERIFY(visit.shown);
-        QCOMPARE(state(), was);
+        QCOMPARE(windowState(), was);
         QCOMPARE(Form1->MediaPlayer1->Position(), position);
     }
 
@@ -246,7 +239,7 @@ private slots:
             clickBar(TMediaPlayer::btNext);
             QTRY_COMPARE(Form1->Gauge1->PercentDone(), 100);
         }
-        QStringList expected = state();
+        QStringList expected = windowState();
         expected[0] = "caption Multimedia Player - " + file;
         expected[1] = "media file " + fixture(file);
         expected[2] = "dialog file ";
@@ -255,7 +248,7 @@ private slots:
         QVERIFY(!message.isEmpty());
 
         QStringList after;
-        QVERIFY(open(fixture(file), [&] { after = state(); })); // the dialog takes it: it exists
+        QVERIFY(open(fixture(file), [&] { after = windowState(); })); // the dialog takes it: it exists
         QCOMPARE(after, expected); // before any tick
         QCOMPARE(program->errors.take(), QStringList{errorBoxText(message)});
         QVERIFY(!shownSurface());

@@ -76,26 +76,29 @@ private slots:
         QCOMPARE(Form1->Caption(), QStringLiteral("Orvanne Multimedia Player"));
     }
 
-    // The close button and the close box end the loop, also while media plays.
+    // The close button, the close box, Ctrl+Q and Ctrl+W end the loop, also while media plays.
     void closingEndsTheLoop_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::addColumn<bool>("playing");
-        QTest::newRow("close button") << false << false;
-        QTest::newRow("close button while a video plays") << false << true;
-        QTest::newRow("close box") << true << false;
-        QTest::newRow("close box while a wave plays") << true << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("playing"); // the file playing as the window closes, if any
+        QTest::newRow("close button") << "button" << QString();
+        QTest::newRow("close button while a video plays") << "button" << "video.avi";
+        QTest::newRow("close box") << "box" << QString();
+        QTest::newRow("close box while a wave plays") << "box" << "tone.wav";
+        QTest::newRow("Ctrl+Q") << "Ctrl+Q" << QString();
+        QTest::newRow("Ctrl+Q while a video plays") << "Ctrl+Q" << "video.avi";
+        QTest::newRow("Ctrl+W while a wave plays") << "Ctrl+W" << "tone.wav";
     }
 
     void closingEndsTheLoop()
     {
-        QFETCH(bool, closeBox);
-        QFETCH(bool, playing);
+        QFETCH(QString, how);
+        QFETCH(QString, playing);
         TMediaPlayer* mp = Form1->MediaPlayer1;
-        if (playing) {
+        if (!playing.isEmpty()) {
             Form1->show();
             QVERIFY(QTest::qWaitForWindowActive(Form1));
-            QVERIFY(open(fixture(closeBox ? "tone.wav" : "video.avi")));
+            QVERIFY(open(fixture(playing)));
             clickBar(TMediaPlayer::btPlay);
             QTRY_COMPARE(mp->Mode(), TMediaPlayer::mpPlaying);
         }
@@ -103,14 +106,17 @@ private slots:
         TMediaPlayer::TMPModes modeAtClose = TMediaPlayer::mpNotReady;
         const bool returned = runLoop([&] {
             modeAtClose = mp->Mode();
-            if (closeBox)
+            QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : Form1;
+            if (how == "box")
                 Form1->windowHandle()->close(); // as the window system's close box does
-            else
+            else if (how == "button")
                 QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);
+            else
+                QTest::keyClick(focused, how == "Ctrl+Q" ? Qt::Key_Q : Qt::Key_W, Qt::ControlModifier);
         });
         QVERIFY2(returned, "the loop went on after closing the player window");
         QVERIFY(!Form1->isVisible());
-        QCOMPARE(modeAtClose == TMediaPlayer::mpPlaying, playing);
+        QCOMPARE(modeAtClose == TMediaPlayer::mpPlaying, !playing.isEmpty());
         // The program would now destroy the control, which closes the media; this one
         // runs again in the next row.
         mp->Close();

@@ -188,7 +188,7 @@ if start_player; then
   click_client "$main" 20 28
   if dialog=$(other_window "$main"); then
     answer_dialog "$dialog" "$fixtures/notmedia.avi"
-    if window_named "Orvanne-player" >/dev/null; then
+    if window_named "orvanne-player" >/dev/null; then
       close_and_time
     else
       fail "$case: the error box never showed"

@@ -20,10 +20,10 @@ void setErrorSink(ErrorSink sink)
     installedSink() = std::move(sink);
 }
 
-void reportError(const QString& message)
+void reportError(const QString& message, const ErrorOffer& offer)
 {
     if (const ErrorSink& sink = installedSink())
-        sink(message);
+        sink(message, offer);
     else
         qCritical("%s", qUtf8Printable(message));
 }
@@ -33,7 +33,7 @@ void runGuarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const Exception& error) {
-        reportError(error.message());
+        reportError(error.message(), error.offer());
     } catch (const std::exception& error) {
         reportError(QString::fromUtf8(error.what()));
     }

@@ -1,8 +1,9 @@
 #include "Exception.h"
 
-Exception::Exception(const QString& message)
+Exception::Exception(const QString& message, ErrorOffer offer)
     : m_message(message)
     , m_utf8(message.toUtf8())
+    , m_offer(std::move(offer))
 {
 }
 

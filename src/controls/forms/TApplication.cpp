@@ -8,7 +8,10 @@
 #include "Exception.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 
 QString applicationTitleFromPath(const QString& executablePath)
 {
@@ -18,7 +21,7 @@ QString applicationTitleFromPath(const QString& executablePath)
         name.truncate(dot);
     if (name.isEmpty())
         return name;
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    return name.left(1) + name.mid(1).toLower();
 }
 
 QString errorBoxText(const QString& message)
@@ -36,10 +39,13 @@ TApplication::TApplication(int& argc, char** argv)
     // Only the main form ends the program; a hidden About form must not keep it alive
     // nor closing a secondary form end it.
     setQuitOnLastWindowClosed(false);
+    if (m_qtTranslations.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTranslations);
     accessibility::install();
     m_closeRequests = std::make_unique<MainFormCloseRequests>([this] { return static_cast<QWidget*>(m_mainForm.data()); });
     installNativeEventFilter(m_closeRequests.get());
-    setErrorSink([this](const QString& message) { ShowException(message); });
+    setErrorSink([this](const QString& message, const ErrorOffer& offer) { ShowException(message, offer); });
 }
 
 TApplication::~TApplication()
@@ -78,7 +84,7 @@ void TApplication::Terminate()
     quit();
 }
 
-void TApplication::ShowException(const QString& message)
+void TApplication::ShowException(const QString& message, const ErrorOffer& offer)
 {
     const QString text = errorBoxText(message);
     if (OnException) {
@@ -86,8 +92,12 @@ void TApplication::ShowException(const QString& message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok);
+    QPushButton* offered = offer.label.isEmpty() ? nullptr : box.addButton(offer.label, QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    if (offered && box.clickedButton() == offered && offer.action)
+        runGuarded(offer.action);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
@@ -95,7 +105,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const Exception& error) {
-        ShowException(error.message());
+        ShowException(error.message(), error.offer());
     } catch (const std::exception& error) {
         ShowException(QString::fromUtf8(error.what()));
     }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -15,7 +16,7 @@ class MediaProcess;
 }
 
 // The default title: the executable's file name without its directory, cut at its first
-// period, first letter upper case and every later letter lower case.
+// period, the first letter as it stands and every later letter lower case.
 QString applicationTitleFromPath(const QString& executablePath);
 
 // The text of the error box for an error message: a period is appended when the message's
@@ -25,8 +26,9 @@ QString errorBoxText(const QString& message);
 // The application object: owns the forms made by CreateForm, runs the message loop, and
 // turns whatever an event handler throws into an error box, after which the program goes
 // on. The first form created becomes the main form; closing it ends the loop. It is the
-// class library's error sink (ErrorSink.h) and makes the controls known to screen readers
-// (Accessibility.h).
+// class library's error sink (ErrorSink.h), makes the controls known to screen readers
+// (Accessibility.h) and shows Qt's own texts (the file dialog's, the boxes' buttons) in the
+// user's language when Qt's translations are installed.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -57,9 +59,10 @@ public:
     void Run();
     void Terminate(); // ends the running loop
 
-    // Shows message in the error box (captioned Title, period rule applied). For errors
-    // that arrive outside any handler, e.g. from media running in the background.
-    void ShowException(const QString& message);
+    // Shows message in the error box (captioned Title, period rule applied), with a button
+    // for the offer, if any, whose action runs once the box has closed. For errors that
+    // arrive outside any handler, e.g. from media running in the background.
+    void ShowException(const QString& message, const ErrorOffer& offer = {});
 
     // Last net for exceptions escaping an event; handlers bound by form data never get
     // here because their binding catches first (throwing through Qt's frames is unsafe).
@@ -71,6 +74,7 @@ protected:
 private:
     std::unique_ptr<media::MediaProcess> m_mediaProcess; // first in, last out
     QString m_title;
+    QTranslator m_qtTranslations;
     QPointer<TForm> m_mainForm;
     std::unique_ptr<MainFormCloseRequests> m_closeRequests;
     std::vector<std::unique_ptr<TForm>> m_forms;

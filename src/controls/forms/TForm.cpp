@@ -1,5 +1,6 @@
 #include "TForm.h"
 
+#include "FileDrops.h"
 #include "FormCreatedEvent.h"
 #include "FormLoader.h"
 #include "Menus.h"
@@ -7,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -257,4 +259,20 @@ void TForm::closeEvent(QCloseEvent* event)
     if (m_modalLoop && m_modalResult == mrNone)
         m_modalResult = mrCancel;
     emit closed();
+}
+
+void TForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    takeFileDrop(event);
+}
+
+void TForm::dragMoveEvent(QDragMoveEvent* event)
+{
+    takeFileDrop(event);
+}
+
+void TForm::dropEvent(QDropEvent* event)
+{
+    if (const QString path = takeFileDrop(event); !path.isEmpty())
+        emit FileDropped(path);
 }

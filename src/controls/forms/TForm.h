@@ -22,6 +22,9 @@ class QMenuBar;
 // Keys: Enter without Shift, Ctrl or Alt presses the focused TButton or else the Default
 // one; Escape presses the Cancel button, if any. Closing the application's main form ends
 // the program; closing any other form hides it, ready to be shown again where it was.
+//
+// Drops: with AcceptFiles on, a local file dropped anywhere on the form is announced by
+// FileDropped (the first, when several are dropped); anything else is refused (FileDrops.h).
 class TForm : public QMainWindow, public FormHost {
     Q_OBJECT
 
@@ -113,15 +116,23 @@ public:
     int ShowModal();
     bool isModal() const { return m_modalLoop != nullptr; }
 
+    bool AcceptFiles() const { return acceptDrops(); }
+    void setAcceptFiles(bool on) { setAcceptDrops(on); }
+
     void setVisible(bool visible) override;
 
 signals:
     // The form was closed (and hidden); the application ends when its main form is.
     void closed();
+    // A local file was dropped on the form (AcceptFiles); emitted inside the drop.
+    void FileDropped(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     int menuBarHeight(int forWidth) const;

@@ -3,6 +3,7 @@
 #include "ErrorSink.h"
 #include "Exception.h"
 #include "MediaDevice.h"
+#include "PluginInstaller.h"
 #include "VideoSurface.h"
 
 #include <QMainWindow>
@@ -162,7 +163,7 @@ void TMediaPlayer::Open()
         m_device->open(m_fileName);
     } catch (const media::MediaError& error) {
         updateEnabledButtons();
-        throw EMCIDeviceError(messageOf(error));
+        throw openError(error);
     }
     m_frames = Length() / 10;
     m_displayRect = TRect{};
@@ -325,6 +326,35 @@ void TMediaPlayer::onFrame(const QImage& frame)
 void TMediaPlayer::onModeChanged()
 {
     updateEnabledButtons();
+}
+
+// A failed open's error. Missing plug-ins are named in the framework's words, with the offer
+// to install them where the desktop can, else with the kind of package that brings them.
+EMCIDeviceError TMediaPlayer::openError(const media::MediaError& error)
+{
+    const std::vector<media::MissingPlugin> missing = error.missingPlugins();
+    if (missing.empty())
+        return EMCIDeviceError(messageOf(error));
+    QStringList names;
+    for (const media::MissingPlugin& plugin : missing)
+        names << QString::fromStdString(plugin.description);
+    const QString text = QStringLiteral("This file needs a GStreamer plug-in that is not installed: ")
+        + names.join(QLatin1String(", "));
+    if (!media::pluginInstallerPresent())
+        return EMCIDeviceError(text + QStringLiteral(". Install the GStreamer plug-in package that provides it, such as "
+                                                     "gstreamer1.0-libav, gstreamer1.0-plugins-bad or gstreamer1.0-plugins-ugly"));
+    const auto installed = [this, names, file = m_fileName](media::InstallOutcome outcome, const QString& name) {
+        if (outcome == media::InstallOutcome::Installed && m_fileName == file && !m_device->isOpen())
+            emit pluginsInstalled(file);
+        else if (outcome == media::InstallOutcome::NotFound)
+            reportError(QStringLiteral("No package to install was found for ") + names.join(QLatin1String(", ")));
+        else if (outcome == media::InstallOutcome::Failed)
+            reportError(QStringLiteral("The plug-in installer failed (%1)").arg(name));
+    };
+    return EMCIDeviceError(text, ErrorOffer{QStringLiteral("Install"), [guard = QPointer(this), missing, installed] {
+                                                if (guard)
+                                                    media::installPlugins(missing, guard, installed);
+                                            }});
 }
 
 // The one place where errors that no caller can catch become the user's message.

@@ -9,9 +9,11 @@
 
 #include <memory>
 
+class EMCIDeviceError;
 class VideoSurface;
 namespace media {
 class MediaDevice;
+class MediaError;
 }
 
 // The media-player control: a bar of transport buttons over one media device.
@@ -25,6 +27,10 @@ class MediaDevice;
 // with a picture, milliseconds otherwise). Operations on the media throw EMCIDeviceError;
 // a press of a bar button reports its error through the application's error box instead,
 // as do failures the device reports later while the media runs.
+//
+// An open that fails for want of plug-ins names them; where the desktop has GStreamer's
+// plug-in installer, its error offers to install them, and pluginsInstalled says when that
+// is done and the file that failed is still the one named.
 //
 // DeviceType is kept for form data; whatever its value, the device is chosen from the
 // file's content. Modes mpRecording, mpSeeking and mpOpen are never reported. The Record
@@ -136,6 +142,10 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // The plug-ins an open of fileName missed are installed; opening it again can succeed.
+    void pluginsInstalled(const QString& fileName);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -150,6 +160,7 @@ private:
     void onModeChanged();
     void onFrame(const QImage& frame);
     void reportError(const QString& message);
+    EMCIDeviceError openError(const media::MediaError& error);
     void updateEnabledButtons();
     void placeSurface();
     QWidget* displayClient() const;

@@ -134,7 +134,5 @@ bool TOpenDialog::Execute()
         return false;
     m_fileName = files.first();
     m_lastDir = QFileInfo(m_fileName).absolutePath();
-    if (const auto i = filters.indexOf(dialog.selectedNameFilter()); i >= 0)
-        m_filterIndex = int(i) + 1;
     return true;
 }

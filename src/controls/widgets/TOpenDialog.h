@@ -9,7 +9,8 @@ class QWidget;
 // The file-open dialog, Qt's own (not the desktop's) and application-modal.
 //
 // Filter is "description|pattern|description|pattern..." (patterns joined by ";"), and
-// FilterIndex (1-based) picks the entry selected when the dialog opens. FileName is the
+// FilterIndex (1-based) picks the entry selected every time the dialog opens: the entry the
+// user chose last time is not kept. FileName is the
 // text of the name box when it opens and the full path chosen after Execute() returns
 // true. A name typed without an extension gets DefaultExt, matched without regard to case
 // against the files there ("tone" finds tone.wav for DefaultExt "WAV"); names typed with

@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace player_test {
 
@@ -31,9 +33,11 @@ void answer(QFileDialog* dialog, const QString& text, DialogVisit& visit)
     QPointer<QFileDialog> guard(dialog);
     const QDeadlineTimer deadline(10000);
     while (guard && guard->isVisible() && !deadline.hasExpired()) {
-        // Return either closes the dialog or brings up a warning box over it.
+        // Return either closes the dialog or brings up a warning box over it (not to be
+        // mistaken for the error box of an open that failed once the dialog has gone).
         QTimer::singleShot(0, qApp, [&visit, guard] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && guard && box->parentWidget() == guard.data()) {
                 visit.refusal = box->text();
                 box->button(QMessageBox::Ok)->click();
                 if (guard)
@@ -63,7 +67,7 @@ void record(QFileDialog* dialog, DialogVisit& visit)
 } // namespace
 
 DialogVisit openThroughDialog(const QString& typed, const std::function<void(QFileDialog*)>& whileShown,
-                              const std::function<void()>& returned)
+                              const std::function<void()>& returned, OpenBy by)
 {
     DialogVisit visit;
     QPointer<QTimer> poll = testkit::when([] { return shownFileDialog() != nullptr; }, [&] {
@@ -81,7 +85,10 @@ DialogVisit openThroughDialog(const QString& typed, const std::function<void(QFi
         else
             answer(dialog, typed, visit);
     });
-    QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+    if (by == OpenBy::Key) // to whatever has the focus, as a person's key press goes
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Form1, Qt::Key_O, Qt::ControlModifier);
+    else
+        QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
     if (returned)
         returned();
     delete poll.data(); // the dialog never came
@@ -89,9 +96,9 @@ DialogVisit openThroughDialog(const QString& typed, const std::function<void(QFi
     return visit;
 }
 
-bool open(const QString& path, const std::function<void()>& returned)
+bool open(const QString& path, const std::function<void()>& returned, OpenBy by)
 {
-    const DialogVisit visit = openThroughDialog(path, {}, returned);
+    const DialogVisit visit = openThroughDialog(path, {}, returned, by);
     return visit.shown && visit.refusal.isEmpty();
 }
 
@@ -128,6 +135,25 @@ void clickBar(TMediaPlayer::TMPBtnType button)
 {
     const QRect r = Form1->MediaPlayer1->buttonRect(button);
     QTest::mouseClick(Form1->MediaPlayer1, Qt::LeftButton, {}, r.center());
+}
+
+DropVisit dropOnWindow(const QMimeData& data, QPoint at, Qt::DropActions offered)
+{
+    QWindow* window = Form1->windowHandle();
+    const QPoint pos = Form1->clientArea()->mapTo(Form1, at);
+    DropVisit visit;
+    QDragEnterEvent enter(pos, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    visit.enterTaken = enter.isAccepted();
+    QDragMoveEvent move(pos, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setAccepted(visit.enterTaken);
+    QCoreApplication::sendEvent(window, &move);
+    visit.moveTaken = move.isAccepted();
+    visit.moveAction = move.dropAction();
+    QDropEvent drop(pos, offered, &data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    visit.dropTaken = drop.isAccepted();
+    return visit;
 }
 
 } // namespace player_test

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class VideoSurface;
 
@@ -16,6 +17,11 @@ int shownFrame(QPoint pictureTopLeft = QPoint(12, 100), int rowInPicture = 50);
 
 // The video surface Form1's client area shows, or null when none is visible.
 VideoSurface* shownSurface();
+
+// What the open command may change, one line each for a readable comparison: caption,
+// media and dialog file names, frame, client height, window width, gauge, timer, frame-step
+// count and mode, in that order.
+QStringList windowState();
 
 // The media framework's own message for a file it cannot open, as the device reports it.
 QString frameworkMessage(const QString& path);

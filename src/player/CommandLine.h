@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the player is started with: at most one media file, as a path or a file:// URI
+// (what launchers pass). --help and --version print their text and end the program; Qt's
+// own options are taken out by the application object before this reads.
+struct CommandLine {
+    QString file;                 // absolute path of the file to open; empty for none
+    std::optional<int> exitCode;  // set: end the program with it, showing no window
+};
+
+// Reads the application's arguments. An unknown option prints the usage on standard error
+// (exit code 2); files after the first are named on standard error as ignored.
+CommandLine readCommandLine(const QStringList& arguments);

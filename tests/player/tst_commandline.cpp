@@ -1,0 +1,112 @@
+// The built program started with arguments, as a shell or a launcher starts it: --help and
+// --version print and end it, an unknown option ends it with the usage on standard error,
+// Qt's own options still work, and extra files are named as ignored. What the window does
+// with a file argument is tst_player_waysin's.
+
+#include "Fixtures.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+using testkit::fixture;
+
+namespace {
+
+constexpr int kExitWithin = 30000; // a fresh plug-in registry and a loaded machine take time
+
+struct Run {
+    int exitCode = -1;
+    bool exitedNormally = false;
+    QString out;
+    QString err;
+};
+
+// Starts the program with arguments and waits for it to end by itself.
+Run runToEnd(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(ORVANNE_PLAYER), arguments);
+    Run run;
+    if (!process.waitForFinished(kExitWithin)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitedNormally = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class tst_PlayerCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(testkit::fixturesPresent(), "ORVANNE_FIXTURES must name the folder made by make-fixtures.sh");
+    }
+
+    // Each row ends by itself, with what it printed where.
+    void printsAndEnds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out"); // a regular expression, or empty for no output
+        QTest::addColumn<QString>("err");
+        const QString version = QStringLiteral("^orvanne-player %1\\n$").arg(QRegularExpression::escape(QStringLiteral(ORVANNE_VERSION)));
+        const QString usage = QStringLiteral("Usage: (\\S*/)?orvanne-player \\[options\\] \\[file\\]"); // as it was started
+        const QString help = usage + "[\\s\\S]*--help[\\s\\S]*--version[\\s\\S]*file:// URI";
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << help << QString();
+        QTest::newRow("--help-all is none of ours") << QStringList{"--help-all"} << 2 << QString()
+                                                    << "Unknown option 'help-all'[\\s\\S]*" + usage;
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
+        QTest::newRow("--version with a file") << QStringList{"--version", fixture("video.avi")} << 0 << version << QString();
+        QTest::newRow("Qt's own option first") << QStringList{"-platform", "offscreen", "--version"} << 0 << version << QString();
+        QTest::newRow("unknown long option") << QStringList{"--bogus", fixture("video.avi")} << 2 << QString()
+                                             << "^orvanne-player: Unknown option 'bogus'.\\n\\n" + usage;
+        QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << QString() << "Unknown option 'x'[\\s\\S]*" + usage;
+    }
+    void printsAndEnds()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Run run = runToEnd(arguments);
+        QVERIFY2(run.exitedNormally, "the program did not end by itself");
+        QCOMPARE(run.exitCode, exitCode);
+        if (out.isEmpty())
+            QCOMPARE(run.out, QString());
+        else
+            QVERIFY2(QRegularExpression(out).match(run.out).hasMatch(), qPrintable(run.out));
+        if (err.isEmpty())
+            QCOMPARE(run.err, QString());
+        else
+            QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
+    }
+
+    // With two files the program starts (it is ended here) and says which one it ignores.
+    void secondFileIgnored()
+    {
+        QProcess process;
+        process.start(QStringLiteral(ORVANNE_PLAYER), {fixture("tone.wav"), fixture("video.avi")});
+        QVERIFY(process.waitForStarted());
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(process.readAllStandardError())).contains('\n'), kExitWithin);
+        QCOMPARE(err, QStringLiteral("orvanne-player: one file at a time; opening %1, ignoring %2\n")
+                          .arg(fixture("tone.wav"), fixture("video.avi")));
+        QCOMPARE(process.state(), QProcess::Running);
+        process.terminate();
+        QVERIFY(process.waitForFinished(kExitWithin));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PlayerCommandLine)
+#include "tst_commandline.moc"
