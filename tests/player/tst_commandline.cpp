@@ -100,8 +100,9 @@ private slots:
         QVERIFY(process.waitForStarted());
         QString err;
         QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(process.readAllStandardError())).contains('\n'), kExitWithin);
-        QCOMPARE(err, QStringLiteral("orvanne-player: one file at a time; opening %1, ignoring %2\n")
-                          .arg(fixture("tone.wav"), fixture("video.avi")));
+        // The first line is ours; Qt's platform may add its own lines after it.
+        QCOMPARE(err.section(u'\n', 0, 0), QStringLiteral("orvanne-player: one file at a time; opening %1, ignoring %2")
+                                              .arg(fixture("tone.wav"), fixture("video.avi")));
         QCOMPARE(process.state(), QProcess::Running);
         process.terminate();
         QVERIFY(process.waitForFinished(kExitWithin));
