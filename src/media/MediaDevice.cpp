@@ -228,10 +228,10 @@ struct MediaDevice::Impl {
         const qint32 len = length();
         if (atEnd)
             return len;
-        if (steps.inFlight())
-            return steps.target(); // where the picture is going, a few milliseconds ahead of it
         qint32 pos = 0;
-        if (video) {
+        if (steps.inFlight()) {
+            pos = steps.target(); // where the picture is going, a few milliseconds ahead of it
+        } else if (video) {
             // The frame last shown is the exact position of a picture.
             const GstClockTime t = frames->lastFrameTime();
             pos = GST_CLOCK_TIME_IS_VALID(t) ? units.toUnits(t) : seekTarget;
@@ -240,7 +240,9 @@ struct MediaDevice::Impl {
             if (gst_element_query_position(pipeline(), GST_FORMAT_TIME, &t) && GST_CLOCK_TIME_IS_VALID(t))
                 pos = units.toUnits(GstClockTime(t));
         }
-        return GST_CLOCK_TIME_IS_VALID(duration) ? std::min(pos, len) : pos;
+        // Media of unknown duration has length 0 (it plays nothing); a step still moves its
+        // picture, but the position stays within the media.
+        return std::min(pos, len);
     }
 
     void seek(qint32 position)

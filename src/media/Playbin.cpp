@@ -4,6 +4,7 @@
 #include "ErrorText.h"
 #include "MediaError.h"
 #include "MidiCheck.h"
+#include "PictureBound.h"
 #include "WavCheck.h"
 
 #include <QFile>
@@ -120,7 +121,9 @@ Playbin makePlaybin(const QString& path)
     if (!playbin.pipeline || !playbin.audioSink)
         throw MediaError("GStreamer's playbin or autoaudiosink is missing.");
     tagAudioStreams(playbin.audioSink.get());
-    g_object_set(playbin.pipeline.get(), "uri", uri.get(), "audio-sink", playbin.audioSink.get(), nullptr);
+    gst::ObjectPtr<GstElement> pictureBound = makePictureBound();
+    g_object_set(playbin.pipeline.get(), "uri", uri.get(), "audio-sink", playbin.audioSink.get(), "video-filter",
+                 pictureBound.get(), nullptr);
     withoutColourBalance(playbin.pipeline.get());
     return playbin;
 }

@@ -175,6 +175,8 @@ void TestMediaDevice::openFailure_data()
     // streaming thread, and wavparse and decodebin race to report the missing data.
     QTest::newRow("MIDI the parser would be stuck on") << "stray-status.mid";
     QTest::newRow("WAV without data") << "nodata.wav";
+    // Refused where the decoded size shows, before any frame is converted at 3.4 GiB.
+    QTest::newRow("pictures of 30000 x 30000") << "huge-raw.avi";
 }
 
 void TestMediaDevice::openFailure()
@@ -185,6 +187,7 @@ void TestMediaDevice::openFailure()
     QVERIFY(QFile::copy(fixture("empty.wav"), dir.filePath("empty.wav")));
     QVERIFY(QFile::copy(fixture("stray-status.mid"), dir.filePath("stray-status.mid")));
     QVERIFY(QFile::copy(fixture("nodata.wav"), dir.filePath("nodata.wav")));
+    QVERIFY(QFile::copy(fixture("huge-raw.avi"), dir.filePath("huge-raw.avi")));
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.avi")).constData(), 0600), 0);
 

@@ -237,7 +237,9 @@ private slots:
         QTest::newRow("valid AVI, stream no decoder reads") << "undecodable.avi" << qsizetype(-1) << int(Expect::Error) << QString();
         QTest::newRow("valid AVI, pictures garbled") << "garbled.avi" << qsizetype(-1) << int(Expect::Error) << QString();
         QTest::newRow("AVI claiming 2147483647 x 2147483647") << "huge.avi" << qsizetype(-1) << int(Expect::Either) << QString();
-        QTest::newRow("raw AVI claiming 30000 x 30000") << "huge-raw.avi" << qsizetype(-1) << int(Expect::Either) << QString();
+        // Refused where the decoded size first shows: each frame would be converted at 3.4 GiB.
+        QTest::newRow("raw AVI claiming 30000 x 30000") << "huge-raw.avi" << qsizetype(-1) << int(Expect::Error)
+                                                        << "30000 x 30000 pixels";
         QTest::newRow("MIDI without notes") << "silent.mid" << qsizetype(-1) << int(Expect::Either) << QString();
         // Refused before midiparse, which would spin on it for good.
         QTest::newRow("MIDI with a stray system status byte") << "stray-status.mid" << qsizetype(-1)
