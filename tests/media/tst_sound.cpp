@@ -7,6 +7,7 @@
 #include "MediaDevice.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kWindow = kRate / 100; // 10 ms
+constexpr double kSilence = 300;     // root mean square of a window taken for silence, -40 dB
 
 // Mono 16-bit samples as recorded.
 using Samples = std::vector<double>;
@@ -55,7 +57,7 @@ Heard heard(const Samples& s)
     const double loudest = level.empty() ? 0 : *std::max_element(level.begin(), level.end());
     Heard h;
     for (int i = 0; i < int(level.size()); ++i) {
-        if (loudest < 300 || level[i] < loudest / 10)
+        if (loudest < kSilence || level[i] < loudest / 10)
             continue;
         if (h.first < 0)
             h.first = i;
@@ -100,6 +102,7 @@ std::optional<double> onset(const Samples& s, int from, double note, std::initia
     return std::nullopt;
 }
 
+// Whole samples only: a read may end inside one.
 Samples samplesOf(const QByteArray& raw)
 {
     Samples s(std::size_t(raw.size()) / 2);
@@ -133,13 +136,12 @@ class TestSound : public QObject {
                                    "--rate=" + QString::number(kRate), "--channels=1", "--latency-msec=20"});
         return m_recorder.waitForStarted(5000) && m_recorder.waitForReadyRead(5000);
     }
-    Samples stopRecording()
+    QByteArray stopRecording()
     {
         QByteArray raw = m_recorder.readAllStandardOutput();
         m_recorder.terminate();
         m_recorder.waitForFinished(5000);
-        raw += m_recorder.readAllStandardOutput();
-        return samplesOf(raw.left(raw.size() & ~1));
+        return raw + m_recorder.readAllStandardOutput();
     }
 
     // Plays a fixture from its start to its end while recording; a short silence after.
@@ -155,8 +157,25 @@ class TestSound : public QObject {
             during(device);
         if (!ended.wait(15000))
             return {};
-        QTest::qWait(300); // the sink's latency still drains
-        return stopRecording();
+        return stopRecordingOnceSilent();
+    }
+
+    // The end is reported once the last sample left for the sink, whose latency still
+    // drains: records on until the last 200 ms heard are silent (at most 3 s).
+    Samples stopRecordingOnceSilent()
+    {
+        constexpr qsizetype kTailBytes = kRate / 5 * 2;
+        QByteArray raw;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 3000) {
+            m_recorder.waitForReadyRead(100);
+            raw += m_recorder.readAllStandardOutput();
+            const std::vector<double> tail = levels(samplesOf(raw.left(raw.size() & ~1).right(kTailBytes)));
+            if (raw.size() >= kTailBytes && std::all_of(tail.begin(), tail.end(), [](double l) { return l < kSilence; }))
+                break;
+        }
+        return samplesOf(raw + stopRecording());
     }
 
 private slots:
@@ -282,7 +301,7 @@ private slots:
         QTRY_VERIFY(device.position() >= 500);
         device.stop();
         QTest::qWait(800); // absence of sound after Stop
-        const Samples s = stopRecording();
+        const Samples s = samplesOf(stopRecording());
         const Heard h = heard(s);
         const double after = (levels(s).size() - h.end) / 100.0;
         qInfo("stop: heard %.2f s, then %.2f s of silence", h.seconds(), after);
