@@ -105,8 +105,9 @@ Header readHeader(Bytes body)
     return header;
 }
 
-// Running status carries across meta and SysEx events, as the parser reads it.
-void walkTrack(Bytes body, std::size_t base, unsigned number)
+// Running status carries across meta and SysEx events, as the parser reads it. lastInFile:
+// the track's end is the end of the file.
+void walkTrack(Bytes body, std::size_t base, unsigned number, bool lastInFile)
 {
     Cursor in(body, base, "Track " + std::to_string(number) + " of the MIDI file");
     unsigned char running = 0;
@@ -114,7 +115,8 @@ void walkTrack(Bytes body, std::size_t base, unsigned number)
         in.varLength("a delta time");
         const std::size_t at = in.offset();
         unsigned char status = in.peek("an event");
-        if (status < 0x80) {
+        const bool runningStatus = status < 0x80;
+        if (runningStatus) {
             if (!running)
                 in.refuse("Track " + std::to_string(number) + " of the MIDI file has a data byte without a status "
                           "before it (byte " + std::to_string(at) + ").");
@@ -125,6 +127,10 @@ void walkTrack(Bytes body, std::size_t base, unsigned number)
         if (status < 0xF0) {
             running = status;
             in.skip(dataBytes(status), "a channel event");
+            // The parser reads such an event one byte too far: past the end of the file.
+            if (runningStatus && lastInFile && in.atEnd())
+                in.refuse("Track " + std::to_string(number) + " of the MIDI file ends without its end-of-track event, "
+                          "in an event that has no status byte of its own (byte " + std::to_string(at) + ").");
         } else if (status == 0xFF) {
             in.next("a meta event");
             in.skip(in.varLength("a meta event's length"), "a meta event");
@@ -156,7 +162,7 @@ std::string walk(Bytes file)
         if (first)
             header = readHeader(body);
         else if (tag == "MTrk" && ++tracksSeen <= header.tracks)
-            walkTrack(body, start + 8, tracksSeen);
+            walkTrack(body, start + 8, tracksSeen, chunks.atEnd());
     }
     if (tracksSeen < header.tracks)
         return "The MIDI file ends before its track " + std::to_string(tracksSeen + 1) + " of "

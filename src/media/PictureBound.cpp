@@ -24,7 +24,8 @@ bool tooLarge(GstCaps* caps, int* width, int* height)
 GstPadProbeReturn watchPictures(GstPad* pad, GstPadProbeInfo* info, gpointer data)
 {
     auto& state = *static_cast<Refusal*>(data);
-    if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info); event && GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+    const bool isEvent = GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM;
+    if (GstEvent* event = isEvent ? GST_PAD_PROBE_INFO_EVENT(info) : nullptr; event && GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
         GstCaps* caps = nullptr;
         gst_event_parse_caps(event, &caps);
         int width = 0;

@@ -3,6 +3,7 @@
 #include "TOpenDialog.h"
 #include "TestMain.h"
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +23,20 @@ void touch(const QString& path)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+// Selects the item of that name in a file dialog's list, once the list shows it.
+bool select(QAbstractItemView* list, const QString& name)
+{
+    const QAbstractItemModel* model = list ? list->model() : nullptr;
+    for (int row = 0; model && row < model->rowCount(list->rootIndex()); ++row) {
+        const QModelIndex item = model->index(row, 0, list->rootIndex());
+        if (item.data().toString() == name) {
+            list->selectionModel()->select(item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Runs answer on the dialog as soon as Execute() shows it.
@@ -155,6 +170,46 @@ private slots:
             QVERIFY(result);
             QCOMPARE(dialog.FileName(), path(chosen));
         }
+    }
+
+    // A name without extension that names a file as it stands still gets the default
+    // extension, whether or not the dialog has selected that file in its list by then
+    // (QFileDialog would take the selection over the name box).
+    void defaultExtOverListSelection_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("typed (typing may select it)") << false;
+        QTest::newRow("selected in the list, then typed") << true;
+    }
+    void defaultExtOverListSelection()
+    {
+        QFETCH(bool, selected);
+        touch(path(QStringLiteral("plain")));
+        TOpenDialog dialog(nullptr);
+        setUpLikePlayer(dialog);
+        dialog.setFilter(QString());
+        QString refusal;
+        QStringList selectedBefore;
+        whenShown([&](QFileDialog* shown) {
+            if (selected) {
+                // As typing selects a file of the list once the dialog has read the folder.
+                auto* list = shown->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+                waitFor([&] { return select(list, QStringLiteral("plain")); }, 5000);
+                selectedBefore = shown->selectedFiles();
+            }
+            QTimer::singleShot(0, shown, [&, shown] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    refusal = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+                QTimer::singleShot(0, shown, [shown] { shown->reject(); });
+            });
+            enterInNameBox(shown, path(QStringLiteral("plain")));
+        });
+        QVERIFY(!dialog.Execute());
+        if (selected)
+            QCOMPARE(selectedBefore, QStringList{path(QStringLiteral("plain"))});
+        QVERIFY2(refusal.contains(QLatin1String("plain.WAV")), qPrintable(refusal));
     }
 
     // Cancel changes nothing; after a choice the next run starts in that folder with the

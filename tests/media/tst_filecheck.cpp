@@ -136,6 +136,16 @@ private slots:
         QTest::newRow("cut inside a chunk's header") << header(0, 1) + track(kNote + kEnd) + "abc" << "ends inside a chunk's header";
         QTest::newRow("fewer tracks than declared") << header(1, 2) + track(kNote + kEnd) << "ends before its track 2 of 2";
         QTest::newRow("no track after the header") << header(0, 1) << "ends before its track 1 of 1";
+        // Without an end-of-track event: the parser reads a last event without a status byte
+        // of its own one byte past the end of the file; other last events it reads well.
+        QTest::newRow("no end of track, last event with its status") << header(0, 1)
+                + track(QByteArray::fromHex("00903c64 00903c00")) << none;
+        QTest::newRow("no end of track, running status before another track") << header(1, 2)
+                + track(QByteArray::fromHex("00903c64 003c00")) + track(kNote + kEnd) << none;
+        QTest::newRow("no end of track, running status at the end of the file") << header(0, 1)
+                + track(QByteArray::fromHex("00903c64 003c00")) << "ends without its end-of-track event";
+        QTest::newRow("no end of track, one data byte of running status at the end of the file") << header(0, 1)
+                + track(QByteArray::fromHex("00c005 0006")) << "ends without its end-of-track event";
     }
 
     // Each row through the check alone, then through the device: a file the check passes

@@ -358,27 +358,19 @@ private slots:
     }
 
     // A device typed as it is: the dialog appends its default extension to a name without
-    // one and then finds no such file, or it takes the name and the open refuses it.
+    // one and then finds no such file, every time, however far it has read /dev.
     void deviceTyped()
     {
         openGoodVideo();
         const Layout before = Layout::now();
         const DialogVisit visit = openThroughDialog(QStringLiteral("/dev/zero"));
         QVERIFY(visit.shown);
-        const QStringList errors = m_program->errors.take();
-        QString outcome;
-        if (!visit.refusal.isEmpty()) {
-            QCOMPARE(errors, QStringList());
-            QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - video.avi"));
-            QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpStopped);
-            QCOMPARE(Layout::now(), before);
-            outcome = QStringLiteral("the dialog refuses it: \"%1\"").arg(visit.refusal.simplified());
-        } else {
-            QCOMPARE(errors.size(), 1);
-            QVERIFY2(errors.first().contains(QLatin1String("not a regular file")), qPrintable(errors.first()));
-            checkFailedOpen(QStringLiteral("/dev/zero"), before);
-            outcome = QStringLiteral("error box: \"%1\"").arg(errors.first());
-        }
+        QCOMPARE(m_program->errors.take(), QStringList());
+        QVERIFY2(visit.refusal.contains(QLatin1String("zero.WAV")), qPrintable(visit.refusal));
+        QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - video.avi"));
+        QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpStopped);
+        QCOMPARE(Layout::now(), before);
+        const QString outcome = QStringLiteral("the dialog refuses it: \"%1\"").arg(visit.refusal.simplified());
         qInfo("device typed: %s", qPrintable(outcome));
         openGoodVideo();
         record(QStringLiteral("device typed into the dialog (/dev/zero)"), outcome, QStringLiteral("-"),

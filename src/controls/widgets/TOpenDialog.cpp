@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -23,12 +24,28 @@ public:
 
     void accept() override
     {
-        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); edit && !m_defaultExt.isEmpty())
-            edit->setText(completed(edit->text()));
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit && !m_defaultExt.isEmpty()) {
+            const QString name = completed(edit->text());
+            if (name != edit->text()) {
+                // QFileDialog takes a file selected in its list over the name box, and
+                // whether typing selected one depends on how far it has read the folder:
+                // the completed name alone must count.
+                forgetListSelection();
+                edit->setText(name);
+            }
+        }
         QFileDialog::accept();
     }
 
 private:
+    void forgetListSelection()
+    {
+        for (const char* view : {"listView", "treeView"})
+            if (auto* v = findChild<QAbstractItemView*>(QLatin1String(view)); v && v->selectionModel())
+                v->selectionModel()->clearSelection();
+    }
+
     QString completed(const QString& typed) const
     {
         const QString name = typed.mid(typed.lastIndexOf(u'/') + 1);
