@@ -40,6 +40,8 @@ export GST_PLUGIN_FEATURE_RANK=fakeaudiosink:MAX
 # GStreamer and Qt are not instrumented, and GLib keeps memory for good on purpose: leaks
 # are the job of `make test-asan` and tst_robust_gstleaks, not of the fuzzer.
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Undefined behaviour is a finding like a crash: stop there and keep the input.
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 # A hang is an input without an open result within the device's bounds: 10 s of preroll,
 # 3 s to stop the pipeline, and slack for a loaded machine.
 each=$((seconds / ${#formats[@]}))
