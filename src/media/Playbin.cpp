@@ -1,5 +1,6 @@
 #include "Playbin.h"
 
+#include "BrokenElements.h"
 #include "DesktopIdentity.h"
 #include "ErrorText.h"
 #include "MediaError.h"
@@ -73,6 +74,7 @@ void initFramework()
         gst::ErrorPtr error(raw);
         throw MediaError(errorText(error.get()));
     }
+    retireBrokenElements();
 }
 
 gst::CharPtr uriOf(const QString& path)

@@ -57,6 +57,7 @@ private slots:
     void openUnusualPath();
     void openFailure_data();
     void openFailure();
+    void gifRefusedInWords();
 
     void step_data();
     void step();
@@ -214,6 +215,27 @@ void TestMediaDevice::openFailure()
     // Still usable.
     device.open(fixture("video.avi"));
     QCOMPARE(device.length(), 25);
+}
+
+// GStreamer's GIF demuxer spins for good on every GIF: the device does not plug it, so a
+// GIF fails in the framework's words instead of running out the open's bound.
+void TestMediaDevice::gifRefusedInWords()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("picture.gif");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")); // 1 x 1 pixel
+    file.close();
+
+    MediaDevice device;
+    try {
+        device.open(path);
+        QFAIL("a GIF opened");
+    } catch (const MediaError& error) {
+        QVERIFY2(QString::fromUtf8(error.what()) != QLatin1String("Unknown error code"), error.what());
+    }
+    QVERIFY(!device.isOpen());
 }
 
 void TestMediaDevice::step_data()

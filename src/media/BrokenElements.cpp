@@ -1,0 +1,27 @@
+#include "BrokenElements.h"
+
+#include "GstPtr.h"
+
+namespace media {
+
+namespace {
+
+// Each with what it does.
+constexpr const char* kBroken[] = {
+    // gst-libav's GIF demuxer over FFmpeg 5.1: on every GIF, valid or not, its reader
+    // pulls past the end of the file in a loop and the preroll never completes.
+    "avdemux_gif",
+};
+
+} // namespace
+
+void retireBrokenElements()
+{
+    for (const char* name : kBroken) {
+        gst::ObjectPtr<GstPluginFeature> feature(gst_registry_lookup_feature(gst_registry_get(), name));
+        if (feature && gst_plugin_feature_get_rank(feature.get()) != GST_RANK_NONE)
+            gst_plugin_feature_set_rank(feature.get(), GST_RANK_NONE);
+    }
+}
+
+} // namespace media
