@@ -6,9 +6,8 @@ namespace media {
 
 // The media layer's process-wide set-up, made once where the process starts (the
 // application object; a test or tool without one) and kept until it ends: names the
-// process for GLib (DesktopIdentity.h), initialises GStreamer, keeps decoded frames in the
-// heap and loads the common plug-ins in the
-// background, so that the first open does not wait for them. Devices work without it (an
+// process for GLib (DesktopIdentity.h), initialises GStreamer and loads the common
+// plug-ins in the background, so that the first open does not wait for them. Devices work without it (an
 // open initialises GStreamer itself), only slower. A failure to initialise is left to the
 // first open to report.
 class MediaProcess {

@@ -102,6 +102,19 @@ void withoutColourBalance(GstElement* playbin)
     g_object_set(playbin, "flags", flags & ~balance->value, nullptr);
 }
 
+// libav's decoders hand out frames they still hold as references: GstVideoDecoder then
+// copies each one into a fresh heap block to make it writable, a frame-sized malloc and
+// free per frame. Decoding into libav's own memory makes that one copy go into a pooled
+// buffer instead, which is reused.
+void onElementSetup(GstElement*, GstElement* element, gpointer)
+{
+    GstElementFactory* factory = gst_element_get_factory(element);
+    const char* name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : nullptr;
+    if (name && g_str_has_prefix(name, "avdec_")
+        && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "direct-rendering"))
+        g_object_set(element, "direct-rendering", FALSE, nullptr);
+}
+
 } // namespace
 
 bool Playbin::audioNegotiated() const
@@ -127,6 +140,7 @@ Playbin makePlaybin(const QString& path)
     g_object_set(playbin.pipeline.get(), "uri", uri.get(), "audio-sink", playbin.audioSink.get(), "video-filter",
                  pictureBound.get(), nullptr);
     withoutColourBalance(playbin.pipeline.get());
+    g_signal_connect(playbin.pipeline.get(), "element-setup", G_CALLBACK(onElementSetup), nullptr);
     return playbin;
 }
 
