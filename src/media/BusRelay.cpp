@@ -15,6 +15,8 @@ struct BusRelay::Target {
     // bounded stop may still post, even after the relay is gone.
     std::mutex mutex;
     QObject* context;
+    // Counts newEpoch() calls; a message is stamped with it as it is posted.
+    std::shared_ptr<std::atomic<unsigned>> epoch = std::make_shared<std::atomic<unsigned>>(0);
 
     void relay(gst::MessagePtr message)
     {
@@ -25,7 +27,9 @@ struct BusRelay::Target {
         if (!context)
             return;
         QMetaObject::invokeMethod(
-            context, [handler = handler, shared] { (*handler)(shared.get()); }, Qt::QueuedConnection);
+            context,
+            [handler = handler, shared, epoch = epoch, stamp = epoch->load()] { (*handler)(shared.get(), stamp == *epoch); },
+            Qt::QueuedConnection);
     }
 
     void disconnect()
@@ -59,6 +63,11 @@ BusRelay::BusRelay(GstElement* pipeline, GstMessageType types, QObject* context,
     // Whatever was posted before the handler existed still waits in the queue.
     while (gst::MessagePtr message{gst_bus_pop(bus_.get())})
         target_->relay(std::move(message));
+}
+
+void BusRelay::newEpoch()
+{
+    ++*target_->epoch;
 }
 
 BusRelay::~BusRelay()

@@ -2,6 +2,7 @@
 
 #include "GstPtr.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -15,7 +16,8 @@ namespace media {
 // dropped on the spot, so the bus never piles up.
 class BusRelay {
 public:
-    using Handler = std::function<void(GstMessage*)>;
+    // current: posted since the last newEpoch(), not before it.
+    using Handler = std::function<void(GstMessage*, bool current)>;
 
     // Also relays, in order, the messages already waiting on the bus.
     BusRelay(GstElement* pipeline, GstMessageType types, QObject* context, Handler handler);
@@ -23,6 +25,10 @@ public:
     ~BusRelay();
     BusRelay(const BusRelay&) = delete;
     BusRelay& operator=(const BusRelay&) = delete;
+
+    // Marks messages posted from now on as current, those still queued as not: call it
+    // before a flushing seek, whose new segment an end posted before it does not concern.
+    void newEpoch();
 
     struct Target;
 

@@ -203,7 +203,7 @@ struct MediaDevice::Impl {
         units = video ? TimeFormat::frames(format.fpsN, format.fpsD) : TimeFormat();
         queryDuration();
         relay = std::make_unique<BusRelay>(pipeline(), kRelayedMessages, context.get(),
-                                           [this](GstMessage* message) { onMessage(message); });
+                                           [this](GstMessage* message, bool current) { onMessage(message, current); });
         auto* endWatch = new QTimer(context.get());
         QObject::connect(endWatch, &QTimer::timeout, context.get(), [this] { watchEnd(); });
         endWatch->start(kEndWatchMs);
@@ -261,6 +261,7 @@ struct MediaDevice::Impl {
             atEnd = toEnd;
             seekTarget = position;
             frames->forget();
+            relay->newEpoch();
             gst_element_seek_simple(pipeline(), GST_FORMAT_TIME,
                                     GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), gint64(target));
         };
@@ -289,7 +290,7 @@ struct MediaDevice::Impl {
         });
     }
 
-    void onMessage(GstMessage* message)
+    void onMessage(GstMessage* message, bool current)
     {
         switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ERROR:
@@ -300,7 +301,8 @@ struct MediaDevice::Impl {
             emit q->errorOccurred(QString::fromStdString(errorText(message)));
             break;
         case GST_MESSAGE_EOS:
-            reachEnd();
+            if (current) // an end posted before a seek is not the end of the segment sought
+                reachEnd();
             break;
         case GST_MESSAGE_ASYNC_DONE:
         case GST_MESSAGE_DURATION_CHANGED:

@@ -5,6 +5,7 @@
 #include "MediaDevice.h"
 #include "MediaProcess.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -15,8 +16,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using media::MediaDevice;
 using media::MediaError;
@@ -58,6 +61,7 @@ private slots:
     void openFailure_data();
     void openFailure();
     void gifRefusedInWords();
+    void staleEndAfterSeek();
 
     void step_data();
     void step();
@@ -236,6 +240,29 @@ void TestMediaDevice::gifRefusedInWords()
         QVERIFY2(QString::fromUtf8(error.what()) != QLatin1String("Unknown error code"), error.what());
     }
     QVERIFY(!device.isOpen());
+}
+
+// The end of the stream, posted but not yet delivered when a seek back starts a new
+// segment, is not the end of that segment: playing goes on from where it was sought.
+void TestMediaDevice::staleEndAfterSeek()
+{
+    MediaDevice device;
+    device.open(fixture("tone.wav"));
+    QSignalSpy ends(&device, &MediaDevice::endReached);
+    device.play();
+    // Without running the event loop, so that the end stays queued: until the stream has
+    // played through, and a little longer for the sink to post its end.
+    QDeadlineTimer bound(10000);
+    while (device.position() < device.length() && !bound.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    device.seek(0);
+    QTest::qWait(300); // the queued end is delivered now, if at all
+    QCOMPARE(ends.count(), 0);
+    QCOMPARE(device.mode(), Mode::Playing);
+    QVERIFY(device.position() < device.length());
+    QVERIFY(ends.wait(5000)); // the real end of the new segment still comes
 }
 
 void TestMediaDevice::step_data()
