@@ -7,15 +7,16 @@
 # sink that keeps real time. Cases are interleaved (each round runs every contestant once,
 # in a rotating order) and medians are reported. Repetitions can be changed through the
 # environment: BENCH_REPS (video playback rounds), BENCH_AUDIO_REPS, BENCH_OPEN_REPS,
-# BENCH_STEPS, BENCH_STARTUP_REPS, BENCH_REALTIME_REPS; BENCH_SOUND_PEERS=1 adds the peers
-# on the sound clips.
+# BENCH_STEPS, BENCH_STARTUP_REPS, BENCH_REALTIME_REPS; BENCH_AUDIO_REPS=1 adds playback of
+# the sound clips (floor and player; BENCH_SOUND_PEERS=1 adds the peers there too).
+# The defaults keep the whole run near twelve minutes, most of it 20 s playbacks.
 set -euo pipefail
 
 build=$(realpath "${1:?usage: bench/run.sh BUILD_DIR [RESULTS_FILE]}")
 here=$(cd "$(dirname "$0")" && pwd)
 results=${2:-$here/results.md}
 reps=${BENCH_REPS:-3}
-audio_reps=${BENCH_AUDIO_REPS:-1}
+audio_reps=${BENCH_AUDIO_REPS:-0}
 open_reps=${BENCH_OPEN_REPS:-5}
 steps=${BENCH_STEPS:-100}
 startup_reps=${BENCH_STARTUP_REPS:-5}
@@ -102,7 +103,8 @@ run_floor() { # clip
 
 # The peers run under xprobe, which times the process from its start to the clip's first
 # frame on the display and, once it ends by itself, reports the CPU of the whole process.
-# Each playback run of a peer appends "... first_frame_ms wall_s" to the line.
+# Each playback run of a peer appends "... first_frame_ms wall_s cpu_s_at_first_frame" to the
+# line.
 run_peer() { # name window-title clip command...
   local name=$1 title=$2 clip=$3 x0 pid child= mode=play
   shift 3
@@ -125,10 +127,10 @@ run_peer() { # name window-title clip command...
   fi
   wait "$pid" || log "bench: $name ended with an error on $clip (see peers.log)"
   [ -z "$sampler" ] || wait "$sampler" 2>/dev/null || true
-  local first cpu wall
-  read -r first cpu wall <"$work/peer" || true
+  local first cpu wall early
+  read -r first cpu wall early <"$work/peer" || true
   echo "$name $clip ${cpu:-nan} $(seconds $(($(cpu_ticks "$xvfb_pid") - x0))) $(cat "$work/rss") \
-${first:-nan} ${wall:-nan}" >>"$work/play"
+${first:-nan} ${wall:-nan} ${early:-nan}" >>"$work/play"
 }
 
 run_gstplay() { # clip
@@ -219,8 +221,7 @@ play_round() { # clip...
 peers=(gstplay mpv ffplay)
 contestants=(floor player "${peers[@]}")
 for _ in $(seq "$reps"); do play_round "${videos[@]}"; done
-# The peers on the sound clips only on request: the targets are about video, and the
-# whole run has to stay near ten minutes.
+# The sound clips, and the peers on them, only on request: the targets are about video.
 [ "${BENCH_SOUND_PEERS:-${BENCH_SOUND_GSTPLAY:-0}}" = 1 ] || contestants=(floor player)
 for _ in $(seq "$audio_reps"); do play_round "${sounds[@]}"; done
 
@@ -260,7 +261,7 @@ for r in $(seq "$startup_reps"); do
 done
 
 # --- the table -----------------------------------------------------------------------------
-median() { { grep -v '^nan$' || true; } | sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+median() { { grep -v -e '^nan$' -e '^$' || true; } | sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 maxof() { sort -g | tail -1; }
 col() { # file who clip column
   awk -v w="$2" -v c="$3" -v k="$4" '$1 == w && $2 == c {print $k}' "$1"
@@ -287,7 +288,9 @@ peer_titles=("gst-play-1.0" "mpv" "ffplay")
   done
   echo "$head best peer | player vs best peer |"
   echo "$rule---|---|"
-  for clip in "${videos[@]}" "${sounds[@]}"; do
+  played=("${videos[@]}")
+  [ "$audio_reps" -eq 0 ] || played+=("${sounds[@]}")
+  for clip in "${played[@]}"; do
     f=$(col "$work/play" floor "$clip" 3 | median)
     p=$(col "$work/play" player "$clip" 3 | median)
     px=$(col "$work/play" player "$clip" 4 | median)
@@ -307,15 +310,35 @@ peer_titles=("gst-play-1.0" "mpv" "ffplay")
     echo "$row ${best:-none} | $([ -n "$bestt" ] && ratio "$pt" "$bestt" || echo n/a) |"
   done
   echo
-  echo "Runs: $reps per video clip, $audio_reps per sound clip (peers on sound clips only with"
-  echo "BENCH_SOUND_PEERS=1). Floor: uridecodebin, videoconvert to BGRx, fakesink sync=true (audio:"
-  echo "audioconvert, audioresample, autoaudiosink), CPU of its playing part. Player: CPU from the"
-  echo "click on Play until the Play button is enabled again at the end. Peers: CPU of the whole"
-  echo "process (start and preroll included), each drawing into its own window through an X"
-  echo "shared-memory image: gst-play-1.0 --videosink=ximagesink; mpv --no-config --vo=x11"
-  echo "--hwdec=no --ao=null --osd-level=0 --no-osc --ytdl=no --load-scripts=no and a home of its"
-  echo "own; ffplay -autoexit with SDL's software renderer and SDL's dummy audio driver. Best peer:"
-  echo "the lowest median of (peer + X); player vs best peer: (player + X) / (that peer + X)."
+  echo "Runs: $reps per video clip, $audio_reps per sound clip (the sound clips with"
+  echo "BENCH_AUDIO_REPS=1, the peers on them with BENCH_SOUND_PEERS=1). Floor: uridecodebin,"
+  echo "videoconvert to BGRx, fakesink sync=true (audio: audioconvert, audioresample,"
+  echo "autoaudiosink), CPU of its playing part. Player: CPU from the click on Play until the"
+  echo "Play button is enabled again at the end. Peers: CPU of the whole process (start and"
+  echo "preroll included), each drawing into its own window through an X shared-memory image:"
+  echo "gst-play-1.0 --videosink=ximagesink; mpv --no-config --vo=x11 --hwdec=no --ao=null"
+  echo "--osd-level=0 --no-osc --ytdl=no --load-scripts=no with a home of its own; ffplay"
+  echo "-autoexit with SDL's software renderer and SDL's dummy audio driver. Best peer: the"
+  echo "lowest median of (peer + X); player vs best peer: (player + X) / (that peer + X)."
+  echo
+  head="| peers' CPU before their first frame on the display (included above), s per run |"
+  rule="|---|"
+  for t in "${peer_titles[@]}"; do head+=" $t |"; rule+="---|"; done
+  echo "$head player vs best peer, the peers' CPU from their first frame on |"
+  echo "$rule---|"
+  for clip in "${videos[@]}"; do
+    row="| $clip |"
+    bestt=
+    for n in "${peer_names[@]}"; do
+      row+=" $(col "$work/play" "$n" "$clip" 8 | median) |"
+      # (peer + X) less what the peer spent before its first frame, run by run
+      gt=$(awk -v w="$n" -v c="$clip" '$1 == w && $2 == c && $8 != "nan" {print $3 + $4 - $8}' "$work/play" | median)
+      if [ "$gt" != nan ] && { [ -z "$bestt" ] || awk -v a="$gt" -v b="$bestt" 'BEGIN {exit !(a < b)}'; }; then
+        bestt=$gt
+      fi
+    done
+    echo "$row $([ -n "$bestt" ] && ratio "$(sum_col player "$clip" | median)" "$bestt" || echo n/a) |"
+  done
   echo
   echo "### Open to first frame (ms, medians of $open_reps; each in a new process)"
   echo
@@ -446,7 +469,7 @@ cat "$table"
   echo "<details><summary>Raw runs</summary>"
   echo
   echo '```'
-  echo "# playback: contestant clip cpu_s x_server_s peak_rss_kib [peers: first_frame_ms wall_s]"
+  echo "# playback: contestant clip cpu_s x_server_s peak_rss_kib [peers: first_frame_ms wall_s cpu_s_at_first_frame]"
   cat "$work/play"
   echo "# open: contestant clip ms [player: ms until the handler returned]"
   cat "$work/open"

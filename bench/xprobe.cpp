@@ -11,9 +11,9 @@
 //       whose title starts with NAME to show the benchmark clips' test card: its yellow bar
 //       in a row across the window. "play" then waits for the command to end by itself and
 //       prints "<ms from start to the card> <CPU s of the command, all threads> <wall s
-//       from start to its end>"; "end" prints the ms alone and ends the command (SIGTERM);
-//       "blind" looks for no window (media without a picture) and prints as "play" does.
-//       The ms is "nan" if no card showed.
+//       from start to its end> <CPU s it had used when the card showed>"; "end" prints the
+//       ms alone and ends the command (SIGTERM); "blind" looks for no window (media without
+//       a picture) and prints as "play" does. Figures of the card are "nan" if none showed.
 //   xprobe window NAME TIMEOUT_MS
 //       Prints the id of the viewable top-level window whose title starts with NAME.
 //   xprobe bar-top WINDOW
@@ -119,6 +119,21 @@ long residentKiB(pid_t pid)
             break;
     fclose(f);
     return kib;
+}
+
+// CPU seconds of a running process, all its threads.
+double cpuSeconds(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return -1;
+    unsigned long user = 0, system = 0;
+    // Fields 14 and 15, after the name in parentheses (which may hold spaces).
+    const int read = fscanf(f, "%*d (%*[^)]) %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system);
+    fclose(f);
+    return read == 2 ? double(user + system) / double(sysconf(_SC_CLK_TCK)) : -1;
 }
 
 int startup(const char* name, char** command)
@@ -232,6 +247,9 @@ int firstFrame(const char* name, const char* mode, char** command)
     const double start = nowMs();
     const pid_t pid = startQuiet(command);
     const double shown = strcmp(mode, "blind") ? waitForCard(dpy, name, start, pid) : -1;
+    char cpuAtCard[32] = "nan";
+    if (shown >= 0)
+        snprintf(cpuAtCard, sizeof cpuAtCard, "%.3f", cpuSeconds(pid));
     XCloseDisplay(dpy);
     char ms[32] = "nan";
     if (shown >= 0)
@@ -248,7 +266,7 @@ int firstFrame(const char* name, const char* mode, char** command)
         return 1;
     const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
                        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    printf("%s %.3f %.3f\n", ms, cpu, (nowMs() - start) / 1e3);
+    printf("%s %.3f %.3f %s\n", ms, cpu, (nowMs() - start) / 1e3, cpuAtCard);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }
 
