@@ -61,7 +61,7 @@ install-test:
 	@bash packaging/test-install.sh $(BUILD)
 
 # The benchmark: the player against the floor of the same work and against gst-play-1.0,
-# printed as a table and written to bench/results.md (see bench/run.sh).
+# mpv and ffplay, printed as tables and written to bench/results.md (see bench/run.sh).
 .PHONY: bench
 bench:
 	@bash bench/setup.sh

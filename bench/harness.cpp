@@ -10,6 +10,14 @@
 //   orvanne-bench-harness step FILE COUNT
 //       opens FILE, then clicks Step COUNT times, each once the frame before is drawn;
 //       prints the ms from each click to its new frame drawn, one per line.
+//   orvanne-bench-harness play FILE
+//       opens FILE, clicks Play and waits for the end the program reports (its mode leaves
+//       playing); prints "<Length in frames> <Position when Play was clicked> <distinct
+//       frames drawn from the open to the end> <ms from the click to the end> <longest ms
+//       between two frames drawn while playing>". A frame drawn up to 300 ms after the end
+//       still counts: it was on its way to the window. Frames are told apart by their
+//       pixels (a row of them): the clips' test card moves every frame, and the same frame
+//       decoded again (as a seek may) is not a new one.
 //
 // "Drawn" is the end of the window's repaint that painted the video surface: the surface
 // has painted into the backing store and the store has been flushed to the window.
@@ -27,6 +35,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -42,6 +51,8 @@ public:
     qint64 drawnAt = -1;     // ns: end of the last repaint that flushed a new picture
     qint64 drawnKey = 0;     // the picture it showed
     qint64 windowDrawnAt = -1; // ns: end of the last repaint of any kind
+    int framesDrawn = 0;       // repaints that flushed a picture unlike the one before
+    qint64 longestGap = 0;     // ns: the longest time between two of them since reset
 
     // Runs the event loop until done() holds after an event, or timeoutMs pass. Unlike
     // QTest::qWaitFor, which sleeps between rounds of events, this delivers every event
@@ -73,6 +84,7 @@ public:
         if (type == QEvent::Paint) {
             if (auto* surface = qobject_cast<VideoSurface*>(receiver); surface && !surface->frame().isNull()) {
                 paintedKey = surface->frame().cacheKey();
+                paintedLook = rowHash(surface->frame());
                 painted = true;
             }
         }
@@ -80,6 +92,12 @@ public:
             const qint64 now = clock.nsecsElapsed();
             windowDrawnAt = now;
             if (painted) {
+                if (paintedLook != drawnLook) {
+                    ++framesDrawn;
+                    if (drawnAt >= 0)
+                        longestGap = std::max(longestGap, now - drawnAt);
+                    drawnLook = paintedLook;
+                }
                 drawnAt = now;
                 drawnKey = paintedKey;
                 painted = false;
@@ -91,11 +109,19 @@ public:
     }
 
 private:
+    static size_t rowHash(const QImage& frame)
+    {
+        const int y = frame.height() / 4;
+        return qHashBits(frame.constScanLine(y), size_t(frame.bytesPerLine()));
+    }
+
     std::function<bool()> until;
     QEventLoop* waiting = nullptr;
     int depth = 0;
     bool painted = false;
     qint64 paintedKey = 0;
+    size_t paintedLook = 0;
+    size_t drawnLook = 0;
 };
 
 BenchApplication* app()
@@ -171,6 +197,33 @@ int stepTiming(const QString& name, int count)
     return 0;
 }
 
+int playTiming(const QString& name)
+{
+    if (!openByDialog(name))
+        return 1;
+    QTest::qWait(500); // as for step: the open's own first frame and step settle
+    TMediaPlayer* player = Form1->MediaPlayer1;
+    const int length = player->Length();
+    const int from = player->Position();
+    const qint64 start = app()->clock.nsecsElapsed();
+    app()->longestGap = 0;
+    app()->drawnAt = start; // the gap before the first new frame counts too
+    QTest::mouseClick(player, Qt::LeftButton, {}, player->buttonRect(TMediaPlayer::btPlay).center());
+    if (!app()->waitUntil([&] { return player->Mode() == TMediaPlayer::mpPlaying; }, 5000)) {
+        fprintf(stderr, "harness: Play did not start\n");
+        return 1;
+    }
+    if (!app()->waitUntil([&] { return player->Mode() != TMediaPlayer::mpPlaying; }, 120000)) {
+        fprintf(stderr, "harness: the media did not end\n");
+        return 1;
+    }
+    const qint64 end = app()->clock.nsecsElapsed();
+    const qint64 gap = app()->longestGap;
+    app()->waitUntil([] { return false; }, 300);
+    printf("%d %d %d %.1f %.1f\n", length, from, app()->framesDrawn, ms(end - start), ms(gap));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,8 +233,9 @@ int main(int argc, char** argv)
     const QStringList args = application.arguments();
     const bool open = args.size() == 3 && args[1] == QLatin1String("open");
     const bool step = args.size() == 4 && args[1] == QLatin1String("step");
-    if (!open && !step) {
-        fprintf(stderr, "usage: orvanne-bench-harness open FILE | step FILE COUNT\n");
+    const bool play = args.size() == 3 && args[1] == QLatin1String("play");
+    if (!open && !step && !play) {
+        fprintf(stderr, "usage: orvanne-bench-harness open FILE | step FILE COUNT | play FILE\n");
         return 2;
     }
     application.CreateForm(Form1);
@@ -191,5 +245,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "harness: the player window was not shown\n");
         return 1;
     }
+    if (play)
+        return playTiming(args[2]);
     return open ? openTiming(args[2]) : stepTiming(args[2], args[3].toInt());
 }

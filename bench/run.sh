@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# The player against the floor of the same work and against gst-play-1.0, side by side.
+# The player against the floor of the same work and against its peers (gst-play-1.0, mpv,
+# ffplay), side by side.
 # Usage: bench/run.sh BUILD_DIR [RESULTS_FILE]   (`make bench` builds the tools and runs this)
 #
-# Everything runs under its own Xvfb on a display below :10, with audio going to the silent
-# real-time fakeaudiosink. Cases are interleaved (each round runs every contestant once, in
-# a rotating order) and medians are reported. Repetitions can be changed through the
+# Everything runs under its own Xvfb on a display below :10, with audio going to a silent
+# sink that keeps real time. Cases are interleaved (each round runs every contestant once,
+# in a rotating order) and medians are reported. Repetitions can be changed through the
 # environment: BENCH_REPS (video playback rounds), BENCH_AUDIO_REPS, BENCH_OPEN_REPS,
-# BENCH_STEPS, BENCH_STARTUP_REPS; BENCH_SOUND_GSTPLAY=1 adds gst-play-1.0 on the sound clips.
+# BENCH_STEPS, BENCH_STARTUP_REPS, BENCH_REALTIME_REPS; BENCH_AUDIO_REPS=1 adds playback of
+# the sound clips (floor and player; BENCH_SOUND_PEERS=1 adds the peers there too).
+# The defaults keep the whole run near twelve minutes, most of it 20 s playbacks.
 set -euo pipefail
 
 build=$(realpath "${1:?usage: bench/run.sh BUILD_DIR [RESULTS_FILE]}")
 here=$(cd "$(dirname "$0")" && pwd)
 results=${2:-$here/results.md}
 reps=${BENCH_REPS:-3}
-audio_reps=${BENCH_AUDIO_REPS:-1}
+audio_reps=${BENCH_AUDIO_REPS:-0}
 open_reps=${BENCH_OPEN_REPS:-5}
 steps=${BENCH_STEPS:-100}
 startup_reps=${BENCH_STARTUP_REPS:-5}
+realtime_reps=${BENCH_REALTIME_REPS:-1}
 
 player=$build/src/player/orvanne-player
 harness=$build/bench/orvanne-bench-harness
@@ -32,6 +36,15 @@ log() { printf '%s\n' "$*" >&2; }
 bash "$here/make-clips.sh" "$clips"
 videos=(clip-720p.avi clip-480p.avi)
 sounds=(clip.wav clip.mid)
+
+# Frames and seconds of the video clips as the media has them: every frame decoded, counted.
+declare -A clip_frames clip_seconds
+for clip in "${videos[@]}"; do
+  probe=$(ffprobe -v error -count_frames -select_streams v:0 \
+    -show_entries stream=nb_read_frames,duration -of default=noprint_wrappers=1 "$clips/$clip")
+  clip_frames[$clip]=$(awk -F= '$1 == "nb_read_frames" {print $2}' <<<"$probe")
+  clip_seconds[$clip]=$(awk -F= '$1 == "duration" {print $2}' <<<"$probe")
+done
 
 # --- the display -------------------------------------------------------------------------
 # Some players treat :10 and up as remote and drop shared memory: take a free one below.
@@ -64,6 +77,8 @@ export GST_PLUGIN_FEATURE_RANK=fakeaudiosink:MAX
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+peer_home=$work/peer-home
+mkdir "$peer_home"
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -86,11 +101,17 @@ run_floor() { # clip
   echo "floor $1 ${out% *} $(seconds $(($(cpu_ticks "$xvfb_pid") - x0))) 0" >>"$work/play"
 }
 
-run_gstplay() { # clip
-  local x0 pid child=
+# The peers run under xprobe, which times the process from its start to the clip's first
+# frame on the display and, once it ends by itself, reports the CPU of the whole process.
+# Each playback run of a peer appends "... first_frame_ms wall_s cpu_s_at_first_frame" to the
+# line.
+run_peer() { # name window-title clip command...
+  local name=$1 title=$2 clip=$3 x0 pid child= mode=play
+  shift 3
+  case $clip in *.avi) ;; *) mode=blind ;; esac
   x0=$(cpu_ticks "$xvfb_pid")
-  (cd "$clips" && exec /usr/bin/time -f "%U %S" -o "$work/time" \
-    gst-play-1.0 -q --no-interactive --videosink=ximagesink "$1" </dev/null >/dev/null 2>&1) &
+  (cd "$clips" && exec "$xprobe" first-frame "$title" "$mode" -- "$@" \
+    </dev/null >"$work/peer" 2>>"$work/peers.log") &
   pid=$!
   children+=("$pid")
   for _ in $(seq 100); do
@@ -104,10 +125,34 @@ run_gstplay() { # clip
     sample_rss "$child" "$work/rss" &
     sampler=$!
   fi
-  wait "$pid"
+  wait "$pid" || log "bench: $name ended with an error on $clip (see peers.log)"
   [ -z "$sampler" ] || wait "$sampler" 2>/dev/null || true
-  echo "gst-play $1 $(awk '{printf "%.3f", $1 + $2}' "$work/time") \
-$(seconds $(($(cpu_ticks "$xvfb_pid") - x0))) $(cat "$work/rss")" >>"$work/play"
+  local first cpu wall early
+  read -r first cpu wall early <"$work/peer" || true
+  echo "$name $clip ${cpu:-nan} $(seconds $(($(cpu_ticks "$xvfb_pid") - x0))) $(cat "$work/rss") \
+${first:-nan} ${wall:-nan} ${early:-nan}" >>"$work/play"
+}
+
+run_gstplay() { # clip
+  run_peer gst-play gst-play-1.0 "$1" \
+    gst-play-1.0 -q --no-interactive --videosink=ximagesink "$1"
+}
+
+# No configuration, scripts or resume files of the user's (--no-config, and a home of its
+# own); no OSD or on-screen controller; software conversion to an X shared-memory image as
+# ximagesink does; audio to the null output, which keeps real time.
+run_mpv() { # clip
+  run_peer mpv "mpv: $1" "$1" env HOME="$peer_home" XDG_CONFIG_HOME="$peer_home/.config" \
+    mpv --no-config --vo=x11 --hwdec=no --ao=null --osd-level=0 --no-osc --ytdl=no \
+    --load-scripts=no --no-terminal --really-quiet --title="mpv: $1" "$1"
+}
+
+# SDL's software renderer: an X shared-memory image, as the others draw (its default here
+# is OpenGL on Mesa's software rasteriser). SDL's dummy audio driver keeps real time.
+run_ffplay() { # clip
+  run_peer ffplay "ffplay: $1" "$1" env HOME="$peer_home" SDL_VIDEODRIVER=x11 \
+    SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
+    ffplay -autoexit -loglevel error -nostats -window_title "ffplay: $1" "$1"
 }
 
 # The player as a person uses it: open button, the file's name typed into the dialog,
@@ -173,12 +218,21 @@ play_round() { # clip...
   done
   round=$((round + 1))
 }
-contestants=(floor player gstplay)
+peers=(gstplay mpv ffplay)
+contestants=(floor player "${peers[@]}")
 for _ in $(seq "$reps"); do play_round "${videos[@]}"; done
-# gst-play-1.0 on the sound clips only on request: the targets are about video, and the
-# whole run has to stay under ten minutes.
-[ "${BENCH_SOUND_GSTPLAY:-0}" = 1 ] || contestants=(floor player)
+# The sound clips, and the peers on them, only on request: the targets are about video.
+[ "${BENCH_SOUND_PEERS:-${BENCH_SOUND_GSTPLAY:-0}}" = 1 ] || contestants=(floor player)
 for _ in $(seq "$audio_reps"); do play_round "${sounds[@]}"; done
+
+# Real time: the player in-process, counting the distinct frames drawn from Play to the end.
+: >"$work/realtime"
+for r in $(seq "$realtime_reps"); do
+  for clip in "${videos[@]}"; do
+    log "bench: real time $r, $clip"
+    echo "$clip $(cd "$clips" && "$harness" play "$clip" 2>>"$work/harness.log")" >>"$work/realtime"
+  done
+done
 
 : >"$work/open"
 for r in $(seq "$open_reps"); do
@@ -186,6 +240,11 @@ for r in $(seq "$open_reps"); do
     log "bench: open round $r, $clip"
     echo "floor $clip $(cd "$clips" && "$floor" preroll "$clip")" >>"$work/open"
     echo "player $clip $(cd "$clips" && "$harness" open "$clip" 2>>"$work/harness.log")" >>"$work/open"
+  done
+  # From the process start, the file on the command line, as the peers are timed.
+  for clip in "${videos[@]}"; do
+    echo "player-start $clip $(cd "$clips" && "$xprobe" first-frame "Multimedia Player - $clip" end \
+      -- "$player" "$clip" 2>>"$work/player.log")" >>"$work/open"
   done
 done
 
@@ -202,7 +261,7 @@ for r in $(seq "$startup_reps"); do
 done
 
 # --- the table -----------------------------------------------------------------------------
-median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+median() { { grep -v -e '^nan$' -e '^$' || true; } | sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 maxof() { sort -g | tail -1; }
 col() { # file who clip column
   awk -v w="$2" -v c="$3" -v k="$4" '$1 == w && $2 == c {print $k}' "$1"
@@ -216,26 +275,70 @@ ms() { awk -v a="$1" 'BEGIN {printf "%.0f", a}'; }
 mib() { awk -v a="$1" 'BEGIN {printf "%.0f", a / 1024}'; }
 
 table=$work/table.md
+peer_names=(gst-play mpv ffplay)
+peer_titles=("gst-play-1.0" "mpv" "ffplay")
 {
   echo "### Playback CPU (CPU s per playback s, medians; 20 s clips)"
   echo
-  echo "| clip | floor | player | player / floor | X server during player | gst-play-1.0 | gst-play / floor | X server during gst-play | (player + X) / (gst-play + X) |"
-  echo "|---|---|---|---|---|---|---|---|---|"
-  for clip in "${videos[@]}" "${sounds[@]}"; do
+  head="| clip | floor | player | player / floor | X during player |"
+  rule="|---|---|---|---|---|"
+  for t in "${peer_titles[@]}"; do
+    head+=" $t | X during $t | (player + X) / ($t + X) |"
+    rule+="---|---|---|"
+  done
+  echo "$head best peer | player vs best peer |"
+  echo "$rule---|---|"
+  played=("${videos[@]}")
+  [ "$audio_reps" -eq 0 ] || played+=("${sounds[@]}")
+  for clip in "${played[@]}"; do
     f=$(col "$work/play" floor "$clip" 3 | median)
     p=$(col "$work/play" player "$clip" 3 | median)
     px=$(col "$work/play" player "$clip" 4 | median)
-    g=$(col "$work/play" gst-play "$clip" 3 | median)
-    gx=$(col "$work/play" gst-play "$clip" 4 | median)
     pt=$(sum_col player "$clip" | median)
-    gt=$(sum_col gst-play "$clip" | median)
-    echo "| $clip | $(per_s "$f") | $(per_s "$p") | $(ratio "$p" "$f") | $(per_s "$px") | $(per_s "$g") | $(ratio "$g" "$f") | $(per_s "$gx") | $(ratio "$pt" "$gt") |"
+    row="| $clip | $(per_s "$f") | $(per_s "$p") | $(ratio "$p" "$f") | $(per_s "$px") |"
+    best= bestt=
+    for i in "${!peer_names[@]}"; do
+      n=${peer_names[$i]}
+      g=$(col "$work/play" "$n" "$clip" 3 | median)
+      gx=$(col "$work/play" "$n" "$clip" 4 | median)
+      gt=$(sum_col "$n" "$clip" | median)
+      row+=" $(per_s "$g") | $(per_s "$gx") | $(ratio "$pt" "$gt") |"
+      if [ "$gt" != nan ] && { [ -z "$bestt" ] || awk -v a="$gt" -v b="$bestt" 'BEGIN {exit !(a < b)}'; }; then
+        best=${peer_titles[$i]} bestt=$gt
+      fi
+    done
+    echo "$row ${best:-none} | $([ -n "$bestt" ] && ratio "$pt" "$bestt" || echo n/a) |"
   done
   echo
-  echo "Runs: $reps per video clip, $audio_reps per sound clip. Floor: uridecodebin, videoconvert to BGRx,"
-  echo "fakesink sync=true (audio: audioconvert, audioresample, autoaudiosink), CPU of its playing part."
-  echo "Player: CPU from the click on Play until the Play button is enabled again at the end."
-  echo "gst-play-1.0 --videosink=ximagesink: CPU of the whole process (start and preroll included)."
+  echo "Runs: $reps per video clip, $audio_reps per sound clip (the sound clips with"
+  echo "BENCH_AUDIO_REPS=1, the peers on them with BENCH_SOUND_PEERS=1). Floor: uridecodebin,"
+  echo "videoconvert to BGRx, fakesink sync=true (audio: audioconvert, audioresample,"
+  echo "autoaudiosink), CPU of its playing part. Player: CPU from the click on Play until the"
+  echo "Play button is enabled again at the end. Peers: CPU of the whole process (start and"
+  echo "preroll included), each drawing into its own window through an X shared-memory image:"
+  echo "gst-play-1.0 --videosink=ximagesink; mpv --no-config --vo=x11 --hwdec=no --ao=null"
+  echo "--osd-level=0 --no-osc --ytdl=no --load-scripts=no with a home of its own; ffplay"
+  echo "-autoexit with SDL's software renderer and SDL's dummy audio driver. Best peer: the"
+  echo "lowest median of (peer + X); player vs best peer: (player + X) / (that peer + X)."
+  echo
+  head="| peers' CPU before their first frame on the display (included above), s per run |"
+  rule="|---|"
+  for t in "${peer_titles[@]}"; do head+=" $t |"; rule+="---|"; done
+  echo "$head player vs best peer, the peers' CPU from their first frame on |"
+  echo "$rule---|"
+  for clip in "${videos[@]}"; do
+    row="| $clip |"
+    bestt=
+    for n in "${peer_names[@]}"; do
+      row+=" $(col "$work/play" "$n" "$clip" 8 | median) |"
+      # (peer + X) less what the peer spent before its first frame, run by run
+      gt=$(awk -v w="$n" -v c="$clip" '$1 == w && $2 == c && $8 != "nan" {print $3 + $4 - $8}' "$work/play" | median)
+      if [ "$gt" != nan ] && { [ -z "$bestt" ] || awk -v a="$gt" -v b="$bestt" 'BEGIN {exit !(a < b)}'; }; then
+        bestt=$gt
+      fi
+    done
+    echo "$row $([ -n "$bestt" ] && ratio "$(sum_col player "$clip" | median)" "$bestt" || echo n/a) |"
+  done
   echo
   echo "### Open to first frame (ms, medians of $open_reps; each in a new process)"
   echo
@@ -250,27 +353,102 @@ table=$work/table.md
   echo
   echo "Sound clips have no frame: their figure is the open to the window drawn after it."
   echo
-  echo "### Frame step ($steps clicks on Step, click to the new frame drawn)"
+  echo "### Process start to first frame on the display (ms, medians)"
   echo
-  echo "| clip | median ms | worst ms | frame period ms |"
-  echo "|---|---|---|---|"
+  head="| clip | player (file on the command line) |"
+  rule="|---|---|"
+  for t in "${peer_titles[@]}"; do head+=" $t |"; rule+="---|"; done
+  echo "$head player vs best peer |"
+  echo "$rule---|"
   for clip in "${videos[@]}"; do
-    st() { awk -v c="$clip" '$1 == c {print $2}' "$work/step"; }
-    echo "| $clip | $(st | median) | $(st | maxof) | 33.3 |"
+    p=$(col "$work/open" player-start "$clip" 3 | median)
+    row="| $clip | $(ms "$p") |"
+    bestt=
+    for n in "${peer_names[@]}"; do
+      g=$(col "$work/play" "$n" "$clip" 6 | median)
+      row+=" $(ms "$g") |"
+      if [ "$g" != nan ] && { [ -z "$bestt" ] || awk -v a="$g" -v b="$bestt" 'BEGIN {exit !(a < b)}'; }; then
+        bestt=$g
+      fi
+    done
+    echo "$row $([ -n "$bestt" ] && ratio "$p" "$bestt" || echo n/a) |"
   done
+  echo
+  echo "From fork to the clip's test card seen in the program's window: xprobe reads two rows of"
+  echo "the window every 2 ms for the card's yellow bar. Process start, libraries, plug-ins and"
+  echo "the window are included. Player: $open_reps runs, ended once the frame shows; peers: their"
+  echo "$reps playback runs above. Sound clips have no frame to time here."
+  echo
+  echo "### Playing in real time (player, in-process through bench/harness.cpp; medians of $realtime_reps)"
+  echo
+  echo "| clip | frames in clip | frames drawn | drawn / in clip | dropped | Play to end, s | clip from there, s | error | longest gap between frames, ms |"
+  echo "|---|---|---|---|---|---|---|---|---|"
+  for clip in "${videos[@]}"; do
+    rt() { awk -v c="$clip" -v k="$1" '$1 == c {print $k}' "$work/realtime" | median; }
+    n=${clip_frames[$clip]:-nan}
+    drawn=$(rt 4)
+    wall=$(rt 5)
+    # Play starts at the frame the open left shown; the clip's time from there to its end.
+    expect=$(awk -v s="${clip_seconds[$clip]:-nan}" -v l="$(rt 2)" -v p="$(rt 3)" 'BEGIN {printf "%.3f", s * (l - p) / l}')
+    echo "| $clip | $n | $drawn | $(ratio "$drawn" "$n") | $(awk -v a="$n" -v b="$drawn" 'BEGIN {print a - b}') |" \
+      "$(awk -v a="$wall" 'BEGIN {printf "%.3f", a / 1000}') | $expect |" \
+      "$(awk -v a="$wall" -v b="$expect" 'BEGIN {printf "%+.3f %%", (a / 1000 - b) / b * 100}') | $(rt 6) |"
+  done
+  echo
+  echo "Frames in clip: ffprobe -count_frames. Frames drawn: repaints of the window that flushed a"
+  echo "video frame unlike the one before (told apart by a row of its pixels), from the open to"
+  echo "300 ms after the end. Play to end: from the click on Play until the player's mode leaves"
+  echo "playing; the clip's own time is counted from the position the open left (Position at the"
+  echo "click) to the end."
+  echo
+  head="| peers: first frame shown to the process's end, s | clip, s |"
+  rule="|---|---|"
+  for t in "${peer_titles[@]}"; do head+=" $t | error |"; rule+="---|---|"; done
+  echo "$head"
+  echo "$rule"
+  for clip in "${videos[@]}"; do
+    secs=${clip_seconds[$clip]:-nan}
+    row="| $clip | $(awk -v s="$secs" 'BEGIN {printf "%.3f", s}') |"
+    for n in "${peer_names[@]}"; do
+      d=$(awk -v w="$n" -v c="$clip" '$1 == w && $2 == c && $6 != "nan" {printf "%.3f\n", $7 - $6 / 1000}' "$work/play" | median)
+      row+=" $d | $(awk -v a="$d" -v b="$secs" 'BEGIN {if (a == "nan") print "n/a"; else printf "%+.2f %%", (a - b) / b * 100}') |"
+    done
+    echo "$row"
+  done
+  echo
+  echo "Whether each peer kept real time in the playback runs above: from its first frame seen"
+  echo "on the display until the process ended, which includes its closing down. Frames the"
+  echo "peers drew are not counted: that needs their own code."
   echo
   echo "### Start-up and memory (medians)"
   echo
   su=$(awk '{print $1}' "$work/startup" | median)
   srss=$(awk '{print $2}' "$work/startup" | median)
-  prss=$(col "$work/play" player clip-720p.avi 5 | median)
-  grss=$(col "$work/play" gst-play clip-720p.avi 5 | median)
-  echo "| start-up to window drawn | resident after start-up | resident playing 720p: player | gst-play-1.0 | player / gst-play |"
-  echo "|---|---|---|---|---|"
-  echo "| $(ms "$su") ms | $(mib "$srss") MiB | $(mib "$prss") MiB | $(mib "$grss") MiB | $(ratio "$prss" "$grss") |"
+  echo "| start-up to window drawn | resident after start-up |"
+  echo "|---|---|"
+  echo "| $(ms "$su") ms | $(mib "$srss") MiB |"
+  echo
+  head="| resident while playing | player |"
+  rule="|---|---|"
+  for t in "${peer_titles[@]}"; do head+=" $t |"; rule+="---|"; done
+  for t in "${peer_titles[@]}"; do head+=" player / $t |"; rule+="---|"; done
+  echo "$head"
+  echo "$rule"
+  for clip in "${videos[@]}"; do
+    prss=$(col "$work/play" player "$clip" 5 | median)
+    row="| $clip | $(mib "$prss") MiB |"
+    ratios=
+    for n in "${peer_names[@]}"; do
+      grss=$(col "$work/play" "$n" "$clip" 5 | median)
+      row+=" $(mib "$grss") MiB |"
+      ratios+=" $(ratio "$prss" "$grss") |"
+    done
+    echo "$row$ratios"
+  done
   echo
   echo "Start-up: $startup_reps runs of the executable, from fork to its window drawn on the display."
-  echo "Resident while playing: the largest of the samples taken every 0.5 s during playback."
+  echo "Resident while playing: the largest of the samples taken every 0.5 s during playback"
+  echo "(player: from Play to the end; peers: the whole process)."
 } >"$table"
 cat "$table"
 
@@ -291,10 +469,12 @@ cat "$table"
   echo "<details><summary>Raw runs</summary>"
   echo
   echo '```'
-  echo "# playback: contestant clip cpu_s x_server_s peak_rss_kib"
+  echo "# playback: contestant clip cpu_s x_server_s peak_rss_kib [peers: first_frame_ms wall_s cpu_s_at_first_frame]"
   cat "$work/play"
   echo "# open: contestant clip ms [player: ms until the handler returned]"
   cat "$work/open"
+  echo "# real time: clip length_frames position_at_play frames_drawn play_to_end_ms longest_gap_ms"
+  cat "$work/realtime"
   echo "# step: clip ms"
   cat "$work/step"
   echo "# start-up: ms resident_kib"

@@ -3,11 +3,13 @@
 set -euo pipefail
 
 packages=(
-  # the established player it is compared with, and its X video sink
+  # the established GStreamer player it is compared with, and its X video sink
   gstreamer1.0-plugins-base-apps gstreamer1.0-x
+  # the other peers played beside it: mpv, and ffplay (in ffmpeg) with ffprobe's frame counts
+  mpv ffmpeg
   # a display to play in, driven as a person would; Xlib for bench/xprobe.cpp
   xvfb xauth xdotool libx11-dev
-  # CPU of processes that end (/usr/bin/time), process lookup (pgrep)
-  time procps
+  # process lookup (pgrep)
+  procps
 )
 exec bash "$(dirname "$0")/../scripts/setup.sh" build run -- "${packages[@]}"

@@ -6,6 +6,14 @@
 //       mapped and drawn (its bottom-right corner no longer the black of an undrawn window),
 //       prints "<ms from start to drawn> <resident KiB one second later>", then ends the
 //       command (SIGTERM) and waits for it.
+//   xprobe first-frame NAME play|end|blind -- COMMAND [ARG...]
+//       Starts COMMAND (its standard output discarded) and waits for a top-level window
+//       whose title starts with NAME to show the benchmark clips' test card: its yellow bar
+//       in a row across the window. "play" then waits for the command to end by itself and
+//       prints "<ms from start to the card> <CPU s of the command, all threads> <wall s
+//       from start to its end> <CPU s it had used when the card showed>"; "end" prints the
+//       ms alone and ends the command (SIGTERM); "blind" looks for no window (media without
+//       a picture) and prints as "play" does. Figures of the card are "nan" if none showed.
 //   xprobe window NAME TIMEOUT_MS
 //       Prints the id of the viewable top-level window whose title starts with NAME.
 //   xprobe bar-top WINDOW
@@ -21,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +121,21 @@ long residentKiB(pid_t pid)
     return kib;
 }
 
+// CPU seconds of a running process, all its threads.
+double cpuSeconds(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return -1;
+    unsigned long user = 0, system = 0;
+    // Fields 14 and 15, after the name in parentheses (which may hold spaces).
+    const int read = fscanf(f, "%*d (%*[^)]) %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system);
+    fclose(f);
+    return read == 2 ? double(user + system) / double(sysconf(_SC_CLK_TCK)) : -1;
+}
+
 int startup(const char* name, char** command)
 {
     Display* dpy = openDisplay();
@@ -156,6 +180,94 @@ int startup(const char* name, char** command)
     if (getenv("XPROBE_DEBUG"))
         fprintf(stderr, "mapped %.1f ms, first pixel %06lx\n", mapped, first);
     return 0;
+}
+
+// True when row y of the window crosses the test card's yellow bar: 40 yellow pixels in a
+// row. The player's window may show only the card's left part, which has that bar; its
+// own widgets have no yellow that wide.
+bool rowShowsCard(Display* dpy, Window w, int width, int y)
+{
+    XImage* img = XGetImage(dpy, w, 0, y, unsigned(width), 1, AllPlanes, ZPixmap);
+    if (!img)
+        return false;
+    int run = 0;
+    for (int x = 0; x < width && run < 40; ++x) {
+        const unsigned long p = XGetPixel(img, x, 0);
+        const bool yellow = (p >> 16 & 255) > 0x80 && (p >> 8 & 255) > 0x80 && (p & 255) < 0x50;
+        run = yellow ? run + 1 : 0;
+    }
+    XDestroyImage(img);
+    return run >= 40;
+}
+
+// The peers' windows are the picture alone; the player's has its bar above the picture.
+// Rows at a quarter and a half of the height cross the top bars in both.
+bool showsCard(Display* dpy, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable)
+        return false;
+    return rowShowsCard(dpy, w, a.width, a.height / 4) || rowShowsCard(dpy, w, a.width, a.height / 2);
+}
+
+bool running(pid_t pid)
+{
+    siginfo_t info{};
+    // WNOWAIT: leave the ended child to be reaped with its resource usage.
+    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+double waitForCard(Display* dpy, const char* name, double start, pid_t pid)
+{
+    Window w = 0;
+    while (nowMs() - start < 20000 && running(pid)) {
+        if (!w)
+            w = findWindow(dpy, name);
+        if (w && showsCard(dpy, w))
+            return nowMs() - start;
+        sleepMs(w ? 2 : 5);
+    }
+    return -1;
+}
+
+pid_t startQuiet(char** command)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        execvp(command[0], command);
+        _exit(127);
+    }
+    return pid;
+}
+
+int firstFrame(const char* name, const char* mode, char** command)
+{
+    Display* dpy = openDisplay();
+    const double start = nowMs();
+    const pid_t pid = startQuiet(command);
+    const double shown = strcmp(mode, "blind") ? waitForCard(dpy, name, start, pid) : -1;
+    char cpuAtCard[32] = "nan";
+    if (shown >= 0)
+        snprintf(cpuAtCard, sizeof cpuAtCard, "%.3f", cpuSeconds(pid));
+    XCloseDisplay(dpy);
+    char ms[32] = "nan";
+    if (shown >= 0)
+        snprintf(ms, sizeof ms, "%.1f", shown);
+    if (!strcmp(mode, "end")) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        printf("%s\n", ms);
+        return shown >= 0 ? 0 : 1;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) < 0)
+        return 1;
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                       + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    printf("%s %.3f %.3f %s\n", ms, cpu, (nowMs() - start) / 1e3, cpuAtCard);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }
 
 int window(const char* name, int timeoutMs)
@@ -207,6 +319,9 @@ int main(int argc, char** argv)
 {
     if (argc >= 5 && !strcmp(argv[1], "startup") && !strcmp(argv[3], "--"))
         return startup(argv[2], argv + 4);
+    if (argc >= 6 && !strcmp(argv[1], "first-frame") && !strcmp(argv[4], "--")
+        && (!strcmp(argv[3], "play") || !strcmp(argv[3], "end") || !strcmp(argv[3], "blind")))
+        return firstFrame(argv[2], argv[3], argv + 5);
     if (argc == 4 && !strcmp(argv[1], "window"))
         return window(argv[2], atoi(argv[3]));
     if (argc == 3 && !strcmp(argv[1], "bar-top"))
@@ -214,6 +329,6 @@ int main(int argc, char** argv)
     if (argc == 8 && !strcmp(argv[1], "wait-pixel"))
         return waitPixel(strtoul(argv[2], nullptr, 0), atoi(argv[3]), atoi(argv[4]), strtol(argv[5], nullptr, 16),
                          !strcmp(argv[6], "is"), atoi(argv[7]));
-    fprintf(stderr, "usage: see the comment at the top of xprobe.c\n");
+    fprintf(stderr, "usage: see the comment at the top of xprobe.cpp\n");
     return 2;
 }
