@@ -85,12 +85,14 @@ test-asan:
 	@cmake --build $(ASAN_BUILD)
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure $(ASAN_CTEST_ARGS) $(CTEST_ARGS)
 
-# The open-path fuzzer as a libFuzzer target (clang, sanitized) for FUZZ_SECONDS; see fuzz/README.md.
+# The open-path fuzzer as a libFuzzer target (clang, sanitized) for FUZZ_SECONDS, split over
+# FUZZ_FORMATS (all three when empty); see fuzz/README.md.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
+FUZZ_FORMATS ?=
 .PHONY: fuzz
 fuzz:
 	@$(SETUP) build run fuzz
 	@CC=clang CXX=clang++ $(CONFIGURE) $(FUZZ_BUILD) ORVANNE_SANITIZE=ON ORVANNE_FUZZ=ON
 	@cmake --build $(FUZZ_BUILD) --target orvanne-fuzz-open
-	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_FORMATS)
