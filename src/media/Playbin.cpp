@@ -44,8 +44,16 @@ std::span<const unsigned char> bytesOf(const QByteArray& data)
     return {reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size())};
 }
 
+// ZX Spectrum AY music is decoded by libgme alone, which stops the whole program on an
+// assertion for a damaged file instead of reporting it.
+bool startsLikeAyMusic(const QByteArray& head)
+{
+    return head.startsWith("ZXAYEMUL");
+}
+
 // Faults the framework's parsers would loop on for good (MIDI) or report in a race between
-// two elements (WAV), refused before the framework sees the file, in the checks' own words.
+// two elements (WAV), refused before the framework sees the file, in the checks' own words;
+// and a kind of file whose only decoder may take the program down with it.
 // Decided by content; a file that cannot be read is left to the framework to report.
 void refuseBrokenStructure(const QString& path)
 {
@@ -54,7 +62,10 @@ void refuseBrokenStructure(const QString& path)
         return;
     const QByteArray head = file.peek(12);
     std::string fault;
-    if (startsLikeMidi(bytesOf(head))) {
+    if (startsLikeAyMusic(head)) {
+        fault = "\"" + path.toStdString() + "\" is ZX Spectrum AY music, which the player does not play: its decoder "
+                "can stop the whole program on a damaged file.";
+    } else if (startsLikeMidi(bytesOf(head))) {
         const QByteArray content = file.read(kMidiReadLimit + 1);
         if (content.size() > kMidiReadLimit)
             throw MediaError("\"" + path.toStdString() + "\" starts like a MIDI file but is larger than 16 MiB, more than any MIDI file holds.");

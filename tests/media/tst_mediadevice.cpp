@@ -60,7 +60,8 @@ private slots:
     void openUnusualPath();
     void openFailure_data();
     void openFailure();
-    void gifRefusedInWords();
+    void refusedInWords_data();
+    void refusedInWords();
     void staleEndAfterSeek();
 
     void step_data();
@@ -221,23 +222,39 @@ void TestMediaDevice::openFailure()
     QCOMPARE(device.length(), 25);
 }
 
-// GStreamer's GIF demuxer spins for good on every GIF: the device does not plug it, so a
-// GIF fails in the framework's words instead of running out the open's bound.
-void TestMediaDevice::gifRefusedInWords()
+void TestMediaDevice::refusedInWords_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    // GStreamer's GIF demuxer spins for good on every GIF: the device does not plug it, so a
+    // GIF fails in the framework's words instead of running out the open's bound.
+    QTest::newRow("GIF") << "picture.gif"
+                         << QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7") // 1 x 1 pixel
+                         << "plug-in";
+    // libgme aborts the program on this one (an assertion in its AY loader).
+    QTest::newRow("AY music") << "tune.ay" << QByteArray::fromBase64("WlhBWUVNVUxCWlhBWUVNVUxCJj4oAAAAJj4oAAAA")
+                              << "ZX Spectrum AY music";
+}
+
+void TestMediaDevice::refusedInWords()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
     QTemporaryDir dir;
-    const QString path = dir.filePath("picture.gif");
+    const QString path = dir.filePath(name);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")); // 1 x 1 pixel
+    file.write(content);
     file.close();
 
     MediaDevice device;
     try {
         device.open(path);
-        QFAIL("a GIF opened");
+        QFAIL("it opened");
     } catch (const MediaError& error) {
-        QVERIFY2(QString::fromUtf8(error.what()) != QLatin1String("Unknown error code"), error.what());
+        QVERIFY2(QString::fromUtf8(error.what()).contains(expected), error.what());
     }
     QVERIFY(!device.isOpen());
 }
