@@ -16,7 +16,7 @@ declare -A groups=(
   # the compiler, CMake, Qt and GStreamer's headers: all a plain build needs
   [build]="build-essential cmake ninja-build pkgconf qt6-base-dev
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev"
-  # playing: playbin and appsink (base), AVI/WAV/MJPEG and the audio sinks (good), MIDI
+  # playing: uridecodebin, the converters and appsink (base), AVI/WAV/MJPEG and the audio sinks (good), MIDI
   # (bad + a General MIDI soundfont), the common codecs (libav), fonts for the window's
   # texts and metric-compatible faces for the fonts it names, Qt's own translations for the
   # file dialog and the message boxes; gst-launch-1.0 writes the sample media `make run` offers

@@ -11,6 +11,9 @@ constexpr const char* kBroken[] = {
     // gst-libav's GIF demuxer over FFmpeg 5.1: on every GIF, valid or not, its reader
     // pulls past the end of the file in a loop and the preroll never completes.
     "avdemux_gif",
+    // libgme's decoder of game-console music (AY, VGM, NSF, SPC and five more): on a
+    // damaged AY or VGM file, libgme fails an assertion and aborts the whole program.
+    "gmedec",
 };
 
 } // namespace

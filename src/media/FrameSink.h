@@ -12,9 +12,9 @@ class QObject;
 
 namespace media {
 
-// The video sink handed to playbin: an appsink asking for square-pixel BGRx, which is
-// QImage::Format_RGB32 as it stands. playbin's own converter (present unless it is told to
-// use native video only) converts and scales to that, once. Each frame is wrapped in a
+// The video sink at the end of the picture chain (Pipeline.h): an appsink asking for
+// square-pixel BGRx, which is QImage::Format_RGB32 as it stands. The chain's converter
+// converts and scales to that, once. Each frame is wrapped in a
 // QImage over the mapped buffer (no copy) and handed to the Qt thread queued; only the
 // newest undelivered frame is kept, so a slow receiver drops frames instead of queueing
 // them.

@@ -5,8 +5,9 @@
 #include "FrameSink.h"
 #include "FrameSteps.h"
 #include "GstPtr.h"
+#include "OpenChecks.h"
 #include "PipelineStop.h"
-#include "Playbin.h"
+#include "Pipeline.h"
 #include "PrerollWatch.h"
 #include "TimeFormat.h"
 
@@ -48,7 +49,7 @@ struct MediaDevice::Impl {
 
     // Per open media; torn down in reverse.
     std::unique_ptr<QObject> context; // queued calls of this media die with it
-    Playbin playbin;
+    Pipeline media;
     std::unique_ptr<FrameSink> frames;
     std::unique_ptr<BusRelay> relay;
     int ticksAtEnd = 0; // end watch: ticks the playing stream has stood at its end
@@ -65,7 +66,7 @@ struct MediaDevice::Impl {
 
     explicit Impl(MediaDevice* owner) : q(owner) {}
 
-    GstElement* pipeline() const { return playbin.pipeline.get(); }
+    GstElement* pipeline() const { return media.pipeline.get(); }
 
     qint32 length() const { return GST_CLOCK_TIME_IS_VALID(duration) ? units.toUnits(duration) : 0; }
 
@@ -172,10 +173,11 @@ struct MediaDevice::Impl {
         relay.reset();
         frames.reset();
         context.reset();
-        playbin.audioSink.reset();
-        if (playbin.pipeline && !stopPipeline(std::move(playbin.pipeline), kStopTimeout))
+        media.audioSink.reset();
+        media.videoSink.reset();
+        if (media.pipeline && !stopPipeline(std::move(media.pipeline), kStopTimeout))
             qWarning("A GStreamer streaming thread did not stop; its pipeline is left behind.");
-        playbin.pipeline.reset();
+        media.pipeline.reset();
         ticksAtEnd = 0;
         video = false;
         format = {};
@@ -189,16 +191,17 @@ struct MediaDevice::Impl {
 
     void openFile(const QString& path)
     {
-        playbin = makePlaybin(path);
+        checkBeforeOpen(path);
+        initFramework();
         context = std::make_unique<QObject>();
         frames = std::make_unique<FrameSink>(context.get(), [this](const QImage& frame) { emit q->frameReady(frame); });
-        g_object_set(pipeline(), "video-sink", frames->element(), nullptr);
+        media = makePipeline(path, frames->element());
 
         std::vector<MissingPlugin> missing = awaitPreroll(pipeline(), kOpenTimeout);
 
         video = frames->negotiated(&format);
         // Prerolled on the end of a stream none of whose data could be decoded.
-        if (!video && !playbin.audioNegotiated())
+        if (!video && !media.audioNegotiated())
             throw MediaError(frameworkText(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE), std::move(missing));
         units = video ? TimeFormat::frames(format.fpsN, format.fpsD) : TimeFormat();
         queryDuration();
@@ -285,7 +288,7 @@ struct MediaDevice::Impl {
                 else
                     seek(len);
             } else {
-                steps.ask(pipeline(), from, count);
+                steps.ask(media.videoSink.get(), from, count);
             }
         });
     }
@@ -309,7 +312,7 @@ struct MediaDevice::Impl {
             queryDuration();
             break;
         case GST_MESSAGE_STEP_DONE:
-            if (steps.done(pipeline(), message))
+            if (steps.done(media.videoSink.get(), media.audioSink.get(), message))
                 atEnd = true;
             break;
         case GST_MESSAGE_LATENCY:

@@ -11,9 +11,9 @@
 
 namespace media {
 
-// One media file opened through GStreamer's playbin; the framework picks the decoder
-// from the file's content. Lives on the Qt thread: whatever GStreamer reports from its
-// own threads (bus messages, frames) reaches this object queued.
+// One media file opened through a GStreamer pipeline (Pipeline.h); the framework picks
+// the decoder from the file's content. Lives on the Qt thread: whatever GStreamer reports
+// from its own threads (bus messages, frames) reaches this object queued.
 //
 // Positions and lengths are in the media's default time format: frames for media with
 // a picture, milliseconds otherwise; 32-bit, clamped rather than wrapped.

@@ -8,8 +8,8 @@ namespace media {
 // the area of 8K video. One such frame is 256 MiB once converted for the screen.
 inline constexpr long long kMaxPicturePixels = 8192LL * 8192LL;
 
-// A pass-through element for playbin's "video-filter", which sits where decoded pictures
-// first appear, before any conversion. It fails the stream whose pictures are larger than
+// A pass-through element at the head of the picture chain (Pipeline.h), where decoded
+// pictures first appear, before any conversion. It fails the stream whose pictures are larger than
 // kMaxPicturePixels with an error that names their size: a damaged header claiming
 // 30000 x 30000 pixels would otherwise have every frame converted at 3.4 GiB, which takes
 // seconds each and cannot be shown anyway.

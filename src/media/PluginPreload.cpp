@@ -6,12 +6,12 @@ namespace media {
 
 namespace {
 
-// playbin and what it always plugs, then the demuxers and decoders of the media the player
-// is mostly given: AVI (Motion JPEG, and MPEG-4, MS Video 1, Cinepak, H.264 through
-// libav), WAV and MIDI.
+// The pipeline's own elements and what uridecodebin always plugs, then the demuxers and
+// decoders of the media the player is mostly given: AVI (Motion JPEG, and MPEG-4, MS Video
+// 1, Cinepak, H.264 through libav), WAV and MIDI.
 constexpr const char* kPlugins[] = {
     "coreelements", "playback", "typefindfunctions", "app", "autodetect", "videoconvertscale",
-    "deinterlace", "audioconvert", "audioresample", "volume", "avi", "jpeg", "libav", "wavparse", "midi",
+    "audioconvert", "audioresample", "avi", "jpeg", "libav", "wavparse", "midi",
 };
 
 } // namespace

@@ -232,9 +232,17 @@ void TestMediaDevice::refusedInWords_data()
     QTest::newRow("GIF") << "picture.gif"
                          << QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7") // 1 x 1 pixel
                          << "plug-in";
-    // libgme aborts the program on this one (an assertion in its AY loader).
+    // libgme, which the framework would plug for game-console music, aborts the program on
+    // these two (assertions in its AY loader and its sample buffer).
     QTest::newRow("AY music") << "tune.ay" << QByteArray::fromBase64("WlhBWUVNVUxCWlhBWUVNVUxCJj4oAAAAJj4oAAAA")
-                              << "ZX Spectrum AY music";
+                              << "plug-in";
+    QTest::newRow("VGM music") << "tune.vgm"
+                               << QByteArray::fromBase64(
+                                      "VmdtIP///////////wAAAAb/////////////owD//////wAAAAj/////////////////////UMMAAAAAAAD/"
+                                      "/////////////////////////8JQ//////////////////////////////////////////////////9kPj4+"
+                                      "Pj4+Pj7MwcHBwcHBwT4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj7X19fX19fX19fX19fX19fX19fX19fX19fX"
+                                      "19fXPgAAAAAAAAAATVQ=")
+                               << "plug-in";
 }
 
 void TestMediaDevice::refusedInWords()

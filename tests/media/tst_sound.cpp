@@ -291,6 +291,24 @@ private slots:
         QVERIFY(span - h.seconds() > 0.5);
     }
 
+    // The sound follows the picture's steps: what was stepped over is not heard after Play.
+    void stepSkipsSound()
+    {
+        QVERIFY(startRecording());
+        MediaDevice device;
+        device.open(fixture("video-audio.avi")); // 25 frames, 2.5 s of sound
+        QSignalSpy ended(&device, &MediaDevice::endReached);
+        device.step(15);
+        QTRY_COMPARE(device.position(), 15);
+        QTest::qWait(300); // the sink's step done, and the sound's after it
+        device.play();
+        QVERIFY(ended.wait(15000));
+        const Samples s = stopRecordingOnceSilent();
+        const Heard h = heard(s);
+        qInfo("step: heard %.2f s after stepping over 1.5 s of 2.5 s", h.seconds());
+        QVERIFY(std::abs(h.seconds() - 1.0) < 0.15);
+    }
+
     // Stop silences it where it is.
     void stopSilences()
     {

@@ -1,0 +1,74 @@
+#include "OpenChecks.h"
+
+#include "MediaError.h"
+#include "MidiCheck.h"
+#include "WavCheck.h"
+
+#include <QFile>
+#include <QString>
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace media {
+
+namespace {
+
+void requireRegularFile(const QString& path)
+{
+    namespace fs = std::filesystem;
+    const QByteArray native = QFile::encodeName(path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(fs::path(native.constData()), ec);
+    const std::string quoted = "\"" + path.toStdString() + "\"";
+    if (ec || !fs::exists(status))
+        throw MediaError("Could not open file " + quoted + " for reading: no such file.");
+    if (fs::is_directory(status))
+        throw MediaError(quoted + " is a directory.");
+    if (!fs::is_regular_file(status))
+        throw MediaError(quoted + " is not a regular file.");
+}
+
+// Files are read whole for the checks below up to these sizes: a MIDI file is a few hundred
+// KiB at most, and a WAV file's format lies in its first chunks.
+constexpr qint64 kMidiReadLimit = 16 << 20;
+constexpr qint64 kWavReadLimit = 1 << 20;
+
+std::span<const unsigned char> bytesOf(const QByteArray& data)
+{
+    return {reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size())};
+}
+
+// Faults the framework's parsers would loop on for good (MIDI) or report in a race between
+// two elements (WAV), refused before the framework sees the file, in the checks' own words.
+// Decided by content; a file that cannot be read is left to the framework to report.
+void refuseBrokenStructure(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray head = file.peek(12);
+    std::string fault;
+    if (startsLikeMidi(bytesOf(head))) {
+        const QByteArray content = file.read(kMidiReadLimit + 1);
+        if (content.size() > kMidiReadLimit)
+            throw MediaError("\"" + path.toStdString() + "\" starts like a MIDI file but is larger than 16 MiB, more than any MIDI file holds.");
+        fault = midiFault(bytesOf(content));
+    } else if (startsLikeWav(bytesOf(head))) {
+        const QByteArray content = file.read(kWavReadLimit + 1);
+        fault = wavFault(bytesOf(content.left(kWavReadLimit)), content.size() <= kWavReadLimit);
+    }
+    if (!fault.empty())
+        throw MediaError(fault);
+}
+
+} // namespace
+
+void checkBeforeOpen(const QString& path)
+{
+    requireRegularFile(path);
+    refuseBrokenStructure(path);
+}
+
+} // namespace media
