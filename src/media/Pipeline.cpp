@@ -71,8 +71,9 @@ std::string mediaTypeOf(GstPad* pad)
     return s ? gst_structure_get_name(s) : "";
 }
 
-// Adds the chain to the pipeline, starts it from its sink up and feeds it the pad.
-void attach(GstElement* pipeline, const Chain& chain, GstPad* pad)
+// Adds the chain to the pipeline, starts it from its sink up and feeds it the pad; false
+// when the chain cannot take the stream's format.
+bool attach(GstElement* pipeline, const Chain& chain, GstPad* pad)
 {
     for (const auto& element : chain)
         gst_bin_add(GST_BIN(pipeline), element.get());
@@ -81,7 +82,7 @@ void attach(GstElement* pipeline, const Chain& chain, GstPad* pad)
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         gst_element_sync_state_with_parent(it->get());
     gst::ObjectPtr<GstPad> sink(gst_element_get_static_pad(chain.front().get(), "sink"));
-    gst_pad_link(pad, sink.get());
+    return GST_PAD_LINK_SUCCESSFUL(gst_pad_link(pad, sink.get()));
 }
 
 void onPadAdded(GstElement* decoder, GstPad* pad, gpointer data)
@@ -91,16 +92,22 @@ void onPadAdded(GstElement* decoder, GstPad* pad, gpointer data)
     if (!pipeline)
         return;
     const std::string media = mediaTypeOf(pad);
+    bool linked = false;
     try {
         if (media.starts_with("video/") && !branches.videoTaken.test_and_set())
-            attach(pipeline.get(), branches.video, pad);
+            linked = attach(pipeline.get(), branches.video, pad);
         else if (media.starts_with("audio/") && !branches.audioTaken.test_and_set())
-            attach(pipeline.get(), branches.audio, pad);
+            linked = attach(pipeline.get(), branches.audio, pad);
         else
-            attach(pipeline.get(), discardingChain(), pad);
+            linked = attach(pipeline.get(), discardingChain(), pad);
     } catch (const MediaError& error) {
         GST_ELEMENT_ERROR(decoder, CORE, MISSING_PLUGIN, ("%s", error.what()), (nullptr));
+        return;
     }
+    // Said here: the parser's own "not-linked" error comes from inside decodebin, which
+    // drops it in some runs while it is still plugging, and the open would wait its bound.
+    if (!linked)
+        GST_ELEMENT_ERROR(decoder, STREAM, FORMAT, (nullptr), ("no chain takes a stream of %s", media.c_str()));
 }
 
 // libav's decoders hand out frames they still hold as references: GstVideoDecoder then

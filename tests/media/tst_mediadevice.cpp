@@ -243,6 +243,14 @@ void TestMediaDevice::refusedInWords_data()
                                       "Pj4+Pj7MwcHBwcHBwT4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj7X19fX19fX19fX19fX19fX19fX19fX19fX"
                                       "19fXPgAAAAAAAAAATVQ=")
                                << "plug-in";
+    // A sample rate over 2^31 that no converter takes: the parser's own error came from
+    // inside decodebin, which dropped it in about one open in twelve (a 10 s wait).
+    QTest::newRow("WAV at 3.6 GHz") << "rate.wav"
+                                    << QByteArray::fromBase64(
+                                      "UklGRpYCAXZXQVZFZm10IBAAAAABAAEAIlYA1USsAAACABAAZGF0YWYCAQDODGgZnSUADboA7PNN5zv7cwglFTGCIVgteEFWSSA4"
+                                      "tULmS+ZTlFrX7Xb6SQcAFDAwd2JnIEve3t7e3t7e3t7e3t7e3t7e3t7e3t7e3t7e3t7e3t7e3t7e3t7e3t7e3t7e3t7e3t7e3t7e"
+                                      "3t7e3t7e3t7e3t7e3t7e3t7e3t4sfggcUzc5QdFLWmxfUWOnZWVmcPMAAExJU1QEAAAASU5GTw==")
+                                    << "The stream is in the wrong format.";
 }
 
 void TestMediaDevice::refusedInWords()
