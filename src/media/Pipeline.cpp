@@ -52,16 +52,6 @@ void deleteBranches(gpointer data, GClosure*)
     delete static_cast<Branches*>(data);
 }
 
-// A stream no chain takes is still consumed, at its own pace, so that it holds up neither
-// the preroll nor the other streams.
-Chain discardingChain()
-{
-    Chain chain;
-    chain.push_back(makeElement("fakesink"));
-    g_object_set(chain.front().get(), "sync", FALSE, "async", FALSE, nullptr);
-    return chain;
-}
-
 std::string mediaTypeOf(GstPad* pad)
 {
     gst::CapsPtr caps(gst_pad_get_current_caps(pad));
@@ -93,17 +83,12 @@ void onPadAdded(GstElement* decoder, GstPad* pad, gpointer data)
         return;
     const std::string media = mediaTypeOf(pad);
     bool linked = false;
-    try {
-        if (media.starts_with("video/") && !branches.videoTaken.test_and_set())
-            linked = attach(pipeline.get(), branches.video, pad);
-        else if (media.starts_with("audio/") && !branches.audioTaken.test_and_set())
-            linked = attach(pipeline.get(), branches.audio, pad);
-        else
-            linked = attach(pipeline.get(), discardingChain(), pad);
-    } catch (const MediaError& error) {
-        GST_ELEMENT_ERROR(decoder, CORE, MISSING_PLUGIN, ("%s", error.what()), (nullptr));
-        return;
-    }
+    if (media.starts_with("video/") && !branches.videoTaken.test_and_set())
+        linked = attach(pipeline.get(), branches.video, pad);
+    else if (media.starts_with("audio/") && !branches.audioTaken.test_and_set())
+        linked = attach(pipeline.get(), branches.audio, pad);
+    else
+        return; // left unlinked: decodebin's queue keeps such a stream in step with the others
     // Said here: the parser's own "not-linked" error comes from inside decodebin, which
     // drops it in some runs while it is still plugging, and the open would wait its bound.
     if (!linked)

@@ -8,8 +8,8 @@ namespace media {
 
 // One regular file decoded by uridecodebin, each stream linked as it appears: the first
 // picture stream through the picture bound and a converter to the video sink, the first
-// sound stream through a converter and a resampler to autoaudiosink, any other stream to
-// a sink that drops it. Built by hand rather than by playbin, which adds a queue thread and
+// sound stream through a converter and a resampler to autoaudiosink; any other stream is
+// left unlinked, as playbin's selector leaves the streams it does not play. Built by hand rather than by playbin, which adds a queue thread and
 // a stream selector per kind that a single-stream player has no use for.
 struct Pipeline {
     gst::ObjectPtr<GstElement> pipeline;

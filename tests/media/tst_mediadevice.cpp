@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -393,18 +394,22 @@ void TestMediaDevice::play_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("video");
+    QTest::addColumn<int>("durationMs");
 
-    QTest::newRow("MJPEG AVI") << "video.avi" << true;
-    QTest::newRow("AVI with audio") << "video-audio.avi" << true;
-    QTest::newRow("WAV") << "tone.wav" << false;
-    QTest::newRow("MIDI") << "tune.mid" << false;
-    QTest::newRow("MIDI without notes: ends at once") << "silent.mid" << false;
+    QTest::newRow("MJPEG AVI") << "video.avi" << true << 2500;
+    QTest::newRow("AVI with audio") << "video-audio.avi" << true << 2500;
+    // The second track is not played; it must not make the end come early either.
+    QTest::newRow("AVI with two sound tracks") << "two-tracks.avi" << true << 2500;
+    QTest::newRow("WAV") << "tone.wav" << false << 1500;
+    QTest::newRow("MIDI") << "tune.mid" << false << 1500;
+    QTest::newRow("MIDI without notes: ends at once") << "silent.mid" << false << 0;
 }
 
 void TestMediaDevice::play()
 {
     QFETCH(QString, file);
     QFETCH(bool, video);
+    QFETCH(int, durationMs);
 
     MediaDevice device;
     FrameWatch shown(device);
@@ -420,10 +425,13 @@ void TestMediaDevice::play()
     connect(&poll, &QTimer::timeout, &poll, [&] { positions << device.position(); });
     poll.start(20);
 
+    QElapsedTimer played;
+    played.start();
     device.play();
     QCOMPARE(device.mode(), Mode::Playing);
     QVERIFY(ends.wait(10000));
     poll.stop();
+    QVERIFY2(played.elapsed() >= durationMs * 9 / 10, qPrintable(QString::number(played.elapsed()))); // real time
     QCOMPARE(ends.count(), 1);
     QCOMPARE(errors.count(), 0);
     QCOMPARE(device.mode(), Mode::Stopped);
