@@ -17,16 +17,20 @@ namespace {
 constexpr gint64 kPollUs = 50 * 1000;
 constexpr gint64 kReadersStoppedUs = 1000 * 1000;
 
-// Whether a pad reads its upstream in its own task (a demuxer or parser pulling from the
-// file); 1 while that task runs or finishes its last round, 0 once it stands still, -1
-// for other pads.
-int pullingTaskRunning(GstPad* pad)
+// Whether a pad moves data in a task of its own: a reader pulling from upstream (a demuxer
+// or parser on the file) or a queue pushing downstream. 1 while that task runs or finishes
+// its last round, 0 once it stands still, -1 for other pads and for a queue's pad that has
+// sent the end of its stream.
+int taskRunning(GstPad* pad)
 {
     GST_OBJECT_LOCK(pad);
-    const bool pulls = GST_PAD_IS_SINK(pad) && GST_PAD_MODE(pad) == GST_PAD_MODE_PULL && GST_PAD_TASK(pad);
-    gst::ObjectPtr<GstTask> task(pulls ? GST_TASK(gst_object_ref(GST_PAD_TASK(pad))) : nullptr);
+    const bool pulls = GST_PAD_IS_SINK(pad) && GST_PAD_MODE(pad) == GST_PAD_MODE_PULL;
+    const bool pushes = GST_PAD_IS_SRC(pad);
+    gst::ObjectPtr<GstTask> task((pulls || pushes) && GST_PAD_TASK(pad) ? GST_TASK(gst_object_ref(GST_PAD_TASK(pad))) : nullptr);
     GST_OBJECT_UNLOCK(pad);
     if (!task)
+        return -1;
+    if (pushes && gst::EventPtr(gst_pad_get_sticky_event(pad, GST_EVENT_EOS, 0)))
         return -1;
     if (gst_task_get_state(task.get()) == GST_TASK_STARTED)
         return 1;
@@ -69,10 +73,11 @@ bool endedItsStream(GstElement* element)
     return any && all;
 }
 
-// When the pipeline has readers that pull from the file and every one of them has
-// stopped: an element whose reader stopped; else null. A typefinder's reader stops by
-// design once it knows the type, before the demuxer it names is plugged in; so does a
-// reader at the end of its stream.
+// When the pipeline has readers that pull from the file or queues that push downstream and
+// every one of them has stopped: an element whose task stopped; else null. A typefinder's
+// reader stops by design once it knows the type, before the demuxer it names is plugged
+// in; so does a reader at the end of its stream. A queue stops short of the end only on a
+// failure, which decodebin may have kept to itself.
 gst::ObjectPtr<GstElement> stoppedReader(GstElement* pipeline)
 {
     gst::ObjectPtr<GstElement> stopped;
@@ -80,8 +85,8 @@ gst::ObjectPtr<GstElement> stoppedReader(GstElement* pipeline)
     forEach(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](gpointer element) {
         if (isTypefinder(GST_ELEMENT(element)) || endedItsStream(GST_ELEMENT(element)))
             return;
-        forEach(gst_element_iterate_sink_pads(GST_ELEMENT(element)), [&](gpointer pad) {
-            const int state = pullingTaskRunning(GST_PAD(pad));
+        forEach(gst_element_iterate_pads(GST_ELEMENT(element)), [&](gpointer pad) {
+            const int state = taskRunning(GST_PAD(pad));
             running = running || state == 1;
             if (state == 0 && !stopped)
                 stopped = gst::addRef(GST_ELEMENT(element));
