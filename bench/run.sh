@@ -169,7 +169,12 @@ start_player_with() { # clip -> sets pid, win, bar
     xdotool mousemove --window "$win" 20 $((bar + 13)) click 1
     dialog=$("$xprobe" window "Open" 3000 2>/dev/null) && break
   done
-  [ -n "$dialog" ] || { log "bench: the open dialog did not come"; return 1; }
+  if [ -z "$dialog" ]; then
+    cp "$work/player.log" "$build/bench-player.log" 2>/dev/null || true
+    log "bench: the open dialog did not come (player $(ps -o stat= -p "$pid" 2>/dev/null || echo gone);" \
+      "its output: $build/bench-player.log; windows: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' '|'))"
+    return 1
+  fi
   xdotool windowfocus --sync "$dialog"
   xdotool type --delay 2 "$1"
   xdotool key Return

@@ -17,7 +17,8 @@
 //   xprobe window NAME TIMEOUT_MS
 //       Prints the id of the viewable top-level window whose title starts with NAME.
 //   xprobe bar-top WINDOW
-//       Prints the y of the player's transport bar: the first white row at x = 100.
+//       Prints the y of the player's transport bar: the first white row at x = 100, once
+//       the window has painted it (up to 5 s).
 //   xprobe wait-pixel WINDOW X Y RRGGBB is|not TIMEOUT_MS
 //       Waits until the pixel is (or is not) that colour; prints the ms waited. Exit 1 on
 //       time-out.
@@ -288,11 +289,16 @@ int window(const char* name, int timeoutMs)
 int barTop(Window w)
 {
     Display* dpy = openDisplay();
-    for (int y = 1; y < 200; ++y)
-        if (pixel(dpy, w, 100, y) == 0xffffff) {
-            printf("%d\n", y);
-            return 0;
-        }
+    // A window is mapped before it is first painted: look again until the bar shows.
+    const double start = nowMs();
+    do {
+        for (int y = 1; y < 200; ++y)
+            if (pixel(dpy, w, 100, y) == 0xffffff) {
+                printf("%d\n", y);
+                return 0;
+            }
+        sleepMs(20);
+    } while (nowMs() - start < 5000);
     fprintf(stderr, "xprobe: no transport bar found\n");
     return 1;
 }
