@@ -180,7 +180,9 @@ bool await(GstElement* pipeline, GstMessageType done)
             return true;
         if (g_get_monotonic_time() > deadline)
             return false;
-        MessagePtr message(gst_bus_timed_pop_filtered(bus.get(), GST_MSECOND,
+        // Fine-grained only until the first frame: the polling would cost CPU while playing.
+        const GstClockTime wait = firstFrameAt != 0 ? 100 * GST_MSECOND : GST_MSECOND;
+        MessagePtr message(gst_bus_timed_pop_filtered(bus.get(), wait,
                                                       GstMessageType(done | GST_MESSAGE_ERROR)));
         if (!message)
             continue;

@@ -40,9 +40,18 @@ std::span<const unsigned char> bytesOf(const QByteArray& data)
     return {reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size())};
 }
 
-// Faults the framework's parsers would loop on for good (MIDI) or report in a race between
-// two elements (WAV), refused before the framework sees the file, in the checks' own words.
-// Decided by content; a file that cannot be read is left to the framework to report.
+// The framework takes any file that starts with "Creative" for a Creative Voice (VOC)
+// file, and gst-libav's VOC demuxer spins for good on one cut inside its 26-byte header.
+constexpr qint64 kVocHeaderBytes = 26;
+
+bool vocCutInHeader(const QByteArray& head, qint64 size)
+{
+    return head.startsWith("Creative") && size < kVocHeaderBytes;
+}
+
+// Faults the framework's parsers would loop on for good (MIDI, VOC) or report in a race
+// between two elements (WAV), refused before the framework sees the file, in the checks'
+// own words. Decided by content; a file that cannot be read is left to the framework.
 void refuseBrokenStructure(const QString& path)
 {
     QFile file(path);
@@ -50,7 +59,9 @@ void refuseBrokenStructure(const QString& path)
         return;
     const QByteArray head = file.peek(12);
     std::string fault;
-    if (startsLikeMidi(bytesOf(head))) {
+    if (vocCutInHeader(head, file.size())) {
+        fault = "\"" + path.toStdString() + "\" starts like a Creative Voice (VOC) file but is cut inside its header.";
+    } else if (startsLikeMidi(bytesOf(head))) {
         const QByteArray content = file.read(kMidiReadLimit + 1);
         if (content.size() > kMidiReadLimit)
             throw MediaError("\"" + path.toStdString() + "\" starts like a MIDI file but is larger than 16 MiB, more than any MIDI file holds.");

@@ -244,6 +244,9 @@ void TestMediaDevice::refusedInWords_data()
                                       "Pj4+Pj7MwcHBwcHBwT4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj7X19fX19fX19fX19fX19fX19fX19fX19fX"
                                       "19fXPgAAAAAAAAAATVQ=")
                                << "plug-in";
+    // gst-libav's VOC demuxer spins on a file cut inside its header, until the pipeline stops.
+    QTest::newRow("VOC cut inside its header") << "sound.voc" << QByteArray("Creative Voice File\x1a\x1a")
+                                               << "cut inside its header";
     // A sample rate over 2^31 that no converter takes: the parser's own error came from
     // inside decodebin, which dropped it in about one open in twelve (a 10 s wait).
     QTest::newRow("WAV at 3.6 GHz") << "rate.wav"
