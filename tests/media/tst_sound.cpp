@@ -291,7 +291,8 @@ private slots:
         QVERIFY(span - h.seconds() > 0.5);
     }
 
-    // The sound follows the picture's steps: what was stepped over is not heard after Play.
+    // The sound follows the picture's steps: what was stepped over is not heard after Play,
+    // even when Play comes before the step has landed.
     void stepSkipsSound()
     {
         QVERIFY(startRecording());
@@ -299,9 +300,7 @@ private slots:
         device.open(fixture("video-audio.avi")); // 25 frames, 2.5 s of sound
         QSignalSpy ended(&device, &MediaDevice::endReached);
         device.step(15);
-        QTRY_COMPARE(device.position(), 15);
-        QTest::qWait(300); // the sink's step done, and the sound's after it
-        device.play();
+        device.play(); // at once, the step still under way
         QVERIFY(ended.wait(15000));
         const Samples s = stopRecordingOnceSilent();
         const Heard h = heard(s);
