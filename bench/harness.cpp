@@ -245,6 +245,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "harness: the player window was not shown\n");
         return 1;
     }
+    // As Run() does; then a second, as a user who opens a file by hand gives the player
+    // before the first click: the background plug-in loading is over by then.
+    application.StartupDone();
+    QTest::qWait(1000);
     if (play)
         return playTiming(args[2]);
     return open ? openTiming(args[2]) : stepTiming(args[2], args[3].toInt());

@@ -31,6 +31,9 @@ struct GFree {
 struct StructureFree {
     void operator()(GstStructure* s) const { gst_structure_free(s); }
 };
+struct FeatureListFree {
+    void operator()(GList* features) const { gst_plugin_feature_list_free(features); }
+};
 
 template <class T>
 using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
@@ -42,6 +45,7 @@ using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 using CharPtr = std::unique_ptr<gchar, GFree>;
 using IteratorPtr = std::unique_ptr<GstIterator, IteratorFree>;
 using StructurePtr = std::unique_ptr<GstStructure, StructureFree>;
+using FeatureListPtr = std::unique_ptr<GList, FeatureListFree>;
 
 // Takes a new (possibly floating) object reference as our own.
 template <class T>

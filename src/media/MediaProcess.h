@@ -1,24 +1,25 @@
 #pragma once
 
-#include <thread>
+#include "PluginPreload.h"
 
 namespace media {
 
 // The media layer's process-wide set-up, made once where the process starts (the
 // application object; a test or tool without one) and kept until it ends: names the
 // process for GLib (DesktopIdentity.h), initialises GStreamer and loads the common
-// plug-ins in the background, so that the first open does not wait for them. Devices work without it (an
-// open initialises GStreamer itself), only slower. A failure to initialise is left to the
-// first open to report.
+// plug-ins in the background, so that neither the window nor the first open waits for
+// them. Devices work without it (an open initialises GStreamer itself), only slower. A
+// failure to initialise is left to the first open to report.
 class MediaProcess {
 public:
     MediaProcess();
-    ~MediaProcess(); // waits for the plug-in loading to end
-    MediaProcess(const MediaProcess&) = delete;
-    MediaProcess& operator=(const MediaProcess&) = delete;
+
+    // The start-up's own work is done (the window shown, a file given at start opened):
+    // the plug-ins only some media need may load now.
+    void startupDone() { preload_.loadLatePlugins(); }
 
 private:
-    std::jthread preload_;
+    PluginPreload preload_; // destroyed last: waits for a load under way
 };
 
 } // namespace media

@@ -1,13 +1,33 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace media {
 
-// Loads the GStreamer plug-ins nearly every open needs on a thread of its own, so that the
-// first open after start-up does not wait for them: the codec libraries behind gst-libav
-// alone take over 100 ms to load. Costs their memory from the start. Destroying the
-// returned thread waits for the loading to end.
-std::jthread preloadPlugins();
+// Initialises GStreamer and loads the plug-ins nearly every open needs on a thread of its
+// own, so that neither the window nor the first open waits for them; costs their memory
+// from the start. gst-libav, whose codec libraries take over 100 ms to load, waits for
+// loadLatePlugins(): while it registers its elements the framework's type registration is
+// busy, and an open running meanwhile (the start-up's own, of a file on the command line)
+// stalls with it. Destroying the preload waits for a load under way to end.
+class PluginPreload {
+public:
+    PluginPreload();
+    ~PluginPreload();
+    PluginPreload(const PluginPreload&) = delete;
+    PluginPreload& operator=(const PluginPreload&) = delete;
+
+    void loadLatePlugins();
+
+private:
+    void run(std::stop_token stop);
+
+    std::mutex mutex_;
+    std::condition_variable_any lateAllowed_;
+    bool late_ = false;
+    std::jthread thread_; // last: started once the members above exist
+};
 
 } // namespace media

@@ -76,7 +76,14 @@ void TApplication::Run()
     if (!m_mainForm)
         return;
     m_mainForm->show();
+    // Queued behind a file open asked for at start, which runs first.
+    QMetaObject::invokeMethod(this, &TApplication::StartupDone, Qt::QueuedConnection);
     exec();
+}
+
+void TApplication::StartupDone()
+{
+    m_mediaProcess->startupDone();
 }
 
 void TApplication::Terminate()

@@ -57,6 +57,10 @@ public:
     TForm* MainForm() const { return m_mainForm; }
     // Shows the main form and runs the message loop until the main form is closed.
     void Run();
+    // The start-up's own work is done: background work that would slow it may begin
+    // (loading the plug-ins only some media need). Run() calls it once a file open asked
+    // for at start has run.
+    void StartupDone();
     void Terminate(); // ends the running loop
 
     // Shows message in the error box (captioned Title, period rule applied), with a button
