@@ -1,6 +1,7 @@
 // The media device against real GStreamer on the generated fixtures.
 
 #include "Fixtures.h"
+#include "GstPtr.h"
 #include "FrameReader.h"
 #include "MediaDevice.h"
 #include "MediaProcess.h"
@@ -55,6 +56,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase() { m_process.reset(); }
 
+    void latePluginsWaitForStartup();
     void open_data();
     void open();
     void openUnusualPath_data();
@@ -88,6 +90,28 @@ void TestMediaDevice::initTestCase()
 {
     QVERIFY2(QFile::exists(fixture("video.avi")), "ORVANNE_FIXTURES must name the generated fixtures");
     m_process.emplace();
+}
+
+namespace {
+
+bool pluginLoaded(const char* name)
+{
+    media::gst::ObjectPtr<GstPlugin> plugin(gst_registry_find_plugin(gst_registry_get(), name));
+    return plugin && gst_plugin_is_loaded(plugin.get());
+}
+
+} // namespace
+
+// gst-libav, slow to load and stalling an open while it registers, is left until the
+// start-up's own work is done, then loaded with no open asking for it.
+void TestMediaDevice::latePluginsWaitForStartup()
+{
+    QVERIFY(gst_init_check(nullptr, nullptr, nullptr)); // once the preload's own has run
+    QTRY_VERIFY(pluginLoaded("fluidsynthmidi")); // the last plug-in before the wait
+    QTest::qWait(300);
+    QVERIFY(!pluginLoaded("libav"));
+    m_process->startupDone();
+    QTRY_VERIFY_WITH_TIMEOUT(pluginLoaded("libav"), 10000);
 }
 
 void TestMediaDevice::open_data()
