@@ -20,19 +20,21 @@ trap 'rm -f "$raw"' EXIT
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
+# Each pipeline in turn, in a rotating order, for the rounds asked: appends
+# "LABEL KIND CLIP figures" to the raw list.
+interleave() { # label mode clip rounds
+  local round i kind
+  for round in $(seq "$4"); do
+    for i in 0 1 2; do
+      kind=${kinds[$(((i + round) % 3))]}
+      echo "$1 $kind $3 $("$tool" "$kind" "$2" "$clips/$3")" >>"$raw"
+    done
+  done
+}
+
 for clip in clip-720p.avi clip-480p.avi; do
-  for round in $(seq "$open_reps"); do
-    for i in 0 1 2; do
-      kind=${kinds[$(((i + round) % 3))]}
-      echo "open $kind $clip $("$tool" "$kind" preroll "$clips/$clip")" >>"$raw"
-    done
-  done
-  for round in $(seq "$reps"); do
-    for i in 0 1 2; do
-      kind=${kinds[$(((i + round) % 3))]}
-      echo "play $kind $clip $("$tool" "$kind" play "$clips/$clip")" >>"$raw"
-    done
-  done
+  interleave open preroll "$clip" "$open_reps"
+  interleave play play "$clip" "$reps"
 done
 
 echo "| clip | pipeline | open to preroll, ms | playing CPU s | wall s | frames received |"

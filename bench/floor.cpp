@@ -5,9 +5,9 @@
 //   orvanne-bench-floor preroll FILE   prints the ms from building the pipeline to its preroll
 //   orvanne-bench-floor play FILE      prerolls, plays to the end and prints the CPU seconds
 //                                      (all threads) and wall seconds of the playing part
-#include <gst/gst.h>
+#include "BareGst.h"
 
-#include <sys/resource.h>
+#include <gst/gst.h>
 
 #include <cstdio>
 #include <cstring>
@@ -16,35 +16,7 @@
 
 namespace {
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-struct MessageUnref {
-    void operator()(GstMessage* message) const { gst_message_unref(message); }
-};
-struct CapsUnref {
-    void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
-};
-struct Free {
-    void operator()(gpointer p) const { g_free(p); }
-};
-template <class T>
-using Ptr = std::unique_ptr<T, ObjectUnref>;
-using MessagePtr = std::unique_ptr<GstMessage, MessageUnref>;
-using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double wallSeconds()
-{
-    return double(g_get_monotonic_time()) / 1e6;
-}
+using namespace bench;
 
 // Builds "first ! ... ! last" inside the pipeline and links the decoder's new pad to it.
 void onPadAdded(GstElement*, GstPad* pad, gpointer data)
@@ -83,13 +55,8 @@ bool await(GstElement* pipeline, GstMessageType done)
                                                       GstMessageType(done | GST_MESSAGE_ERROR)));
         if (!message)
             return false;
-        if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
-            GError* error = nullptr;
-            gst_message_parse_error(message.get(), &error, nullptr);
-            g_printerr("floor: %s\n", error ? error->message : "error");
-            g_clear_error(&error);
+        if (reportedError(message.get(), "floor"))
             return false;
-        }
         if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline) || done == GST_MESSAGE_EOS)
             return true;
     }
@@ -104,7 +71,7 @@ int main(int argc, char** argv)
         return 2;
     }
     gst_init(nullptr, nullptr);
-    std::unique_ptr<gchar, Free> uri(gst_filename_to_uri(argv[2], nullptr));
+    CharPtr uri(gst_filename_to_uri(argv[2], nullptr));
     if (!uri)
         return 2;
 

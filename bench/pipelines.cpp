@@ -1,4 +1,4 @@
-// playbin, as the media device builds it, against a pipeline built by hand, without Qt: the
+// playbin, as the media device had it, against pipelines built by hand, without Qt: the
 // same appsink (BGRx, two buffers, dropping) whose callback maps and unmaps each frame, and
 // autoaudiosink for the sound.
 //
@@ -10,9 +10,9 @@
 // KIND is playbin (the video-sink is the appsink), own (uridecodebin3 -> videoconvertscale ->
 // appsink; audioconvert -> audioresample -> autoaudiosink) or own2 (the same with uridecodebin).
 #include <gst/app/gstappsink.h>
-#include <gst/gst.h>
+#include "BareGst.h"
 
-#include <sys/resource.h>
+#include <gst/gst.h>
 
 #include <atomic>
 #include <cstdio>
@@ -22,38 +22,10 @@
 
 namespace {
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-struct MessageUnref {
-    void operator()(GstMessage* message) const { gst_message_unref(message); }
-};
-struct CapsUnref {
-    void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
-};
-struct Free {
-    void operator()(gpointer p) const { g_free(p); }
-};
-template <class T>
-using Ptr = std::unique_ptr<T, ObjectUnref>;
-using MessagePtr = std::unique_ptr<GstMessage, MessageUnref>;
-using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
+using namespace bench;
 
 std::atomic<int> framesReceived{0};
 std::atomic<gint64> firstFrameAt{0};
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double wallSeconds()
-{
-    return double(g_get_monotonic_time()) / 1e6;
-}
 
 // What the player's frame sink does with a frame on the streaming thread, less the hand-over.
 GstFlowReturn onSample(GstAppSink* sink, gpointer)
@@ -186,13 +158,8 @@ bool await(GstElement* pipeline, GstMessageType done)
                                                       GstMessageType(done | GST_MESSAGE_ERROR)));
         if (!message)
             continue;
-        if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
-            GError* error = nullptr;
-            gst_message_parse_error(message.get(), &error, nullptr);
-            g_printerr("pipelines: %s\n", error ? error->message : "error");
-            g_clear_error(&error);
+        if (reportedError(message.get(), "pipelines"))
             return false;
-        }
         if (done == GST_MESSAGE_EOS)
             return true;
         asyncDone = asyncDone || GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline);
@@ -210,7 +177,7 @@ int main(int argc, char** argv)
         return 2;
     }
     gst_init(nullptr, nullptr);
-    std::unique_ptr<gchar, Free> uri(gst_filename_to_uri(argv[3], nullptr));
+    CharPtr uri(gst_filename_to_uri(argv[3], nullptr));
     if (!uri)
         return 2;
 

@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <atomic>
-#include <initializer_list>
 #include <string>
 #include <vector>
 

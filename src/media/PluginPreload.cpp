@@ -15,7 +15,7 @@ constexpr const char* kPipelinePlugins[] = {
     "audioconvert", "audioresample",
 };
 constexpr const char* kMediaPlugins[] = {
-    "avi", "jpeg", "wavparse", "midi", "fluidsynthmidi",
+    "avi", "jpeg", "wavparse", "midi",
 };
 constexpr const char* kLatePlugins[] = {
     "libav",

@@ -107,7 +107,7 @@ bool pluginLoaded(const char* name)
 void TestMediaDevice::latePluginsWaitForStartup()
 {
     QVERIFY(gst_init_check(nullptr, nullptr, nullptr)); // once the preload's own has run
-    QTRY_VERIFY(pluginLoaded("fluidsynthmidi")); // the last plug-in before the wait
+    QTRY_VERIFY(pluginLoaded("midi")); // the last plug-in before the wait
     QTest::qWait(300);
     QVERIFY(!pluginLoaded("libav"));
     m_process->startupDone();
