@@ -108,7 +108,7 @@ void TestMediaDevice::latePluginsWaitForStartup()
 {
     QVERIFY(gst_init_check(nullptr, nullptr, nullptr)); // once the preload's own has run
     QTRY_VERIFY(pluginLoaded("midi")); // the last plug-in before the wait
-    QTest::qWait(300);
+    QTest::qWait(300); // an absence check, so a fixed window: an early load would be under way by now
     QVERIFY(!pluginLoaded("libav"));
     m_process->startupDone();
     QTRY_VERIFY_WITH_TIMEOUT(pluginLoaded("libav"), 10000);
