@@ -152,25 +152,42 @@ bool openByDialog(const QString& name)
         QTest::keyClick(box, Qt::Key_Return);
     });
     poll->start(5);
+    // A name the dialog does not take (its completer can swallow the Return) leaves it open:
+    // give up rather than hang the benchmark.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    guard.start(10000);
     QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
-    return app()->captionAt >= 0;
+    if (app()->captionAt >= 0)
+        return true;
+    fprintf(stderr, "harness: the open command did not run for %s\n", qPrintable(name));
+    return false;
 }
 
 int openTiming(const QString& name)
 {
     const bool picture = !name.endsWith(QLatin1String(".wav")) && !name.endsWith(QLatin1String(".mid"));
-    if (!openByDialog(name)) {
-        fprintf(stderr, "harness: the open command did not run\n");
+    if (!openByDialog(name))
         return 1;
-    }
     const qint64 handlerDone = app()->clock.nsecsElapsed();
+    // Taken as the repaint ends: events already queued still run before the wait returns,
+    // and a later repaint (the open's own step) must not move the figure.
+    qint64 end = -1;
     const bool drawn = app()->waitUntil(
-        [&] { return picture ? app()->drawnAt > app()->captionAt : app()->windowDrawnAt > handlerDone; }, 10000);
+        [&] {
+            if (end < 0 && (picture ? app()->drawnAt > app()->captionAt : app()->windowDrawnAt > handlerDone))
+                end = picture ? app()->drawnAt : app()->windowDrawnAt;
+            return end >= 0;
+        },
+        10000);
     if (!drawn) {
         fprintf(stderr, "harness: nothing drawn after the open\n");
         return 1;
     }
-    const qint64 end = picture ? app()->drawnAt : app()->windowDrawnAt;
     printf("%.1f %.1f\n", ms(end - app()->captionAt), ms(handlerDone - app()->captionAt));
     return 0;
 }
@@ -187,11 +204,19 @@ int stepTiming(const QString& name, int count)
         const qint64 key = app()->drawnKey;
         const qint64 start = app()->clock.nsecsElapsed();
         QTest::mouseClick(player, Qt::LeftButton, {}, step);
-        if (!app()->waitUntil([&] { return app()->drawnKey != key && app()->drawnAt > start; }, 5000)) {
+        qint64 end = -1; // as in openTiming
+        const bool drawn = app()->waitUntil(
+            [&] {
+                if (end < 0 && app()->drawnKey != key && app()->drawnAt > start)
+                    end = app()->drawnAt;
+                return end >= 0;
+            },
+            5000);
+        if (!drawn) {
             fprintf(stderr, "harness: step %d drew no new frame\n", i + 1);
             return 1;
         }
-        printf("%.1f\n", ms(app()->drawnAt - start));
+        printf("%.1f\n", ms(end - start));
         QTest::qWait(20); // a person's next click comes later still
     }
     return 0;
