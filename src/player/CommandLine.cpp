@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -25,6 +26,18 @@ QString pathOf(const QString& argument)
 
 } // namespace
 
+bool asksForText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            return false; // what follows is a file's name
+        if (argument == "-h" || argument == "--help" || argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
 CommandLine readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -38,10 +51,9 @@ CommandLine readCommandLine(const QStringList& arguments)
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The media file to open, a path or a file:// URI."),
                                  QStringLiteral("[file]"));
-    if (!parser.parse(arguments)) {
-        printErr(QStringLiteral("%1: %2\n\n%3").arg(QCoreApplication::applicationName(), parser.errorText(), parser.helpText()));
-        return {QString(), kUsageError};
-    }
+    // Asked for text, the program gives it even beside an option it does not know: read
+    // before the window's application object, the arguments still hold Qt's own.
+    const bool parsed = parser.parse(arguments);
     if (parser.isSet(help)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return {QString(), 0};
@@ -49,6 +61,10 @@ CommandLine readCommandLine(const QStringList& arguments)
     if (parser.isSet(version)) {
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(QCoreApplication::applicationVersion()));
         return {QString(), 0};
+    }
+    if (!parsed) {
+        printErr(QStringLiteral("%1: %2\n\n%3").arg(QCoreApplication::applicationName(), parser.errorText(), parser.helpText()));
+        return {QString(), kUsageError};
     }
 
     QStringList files = parser.positionalArguments();

@@ -6,6 +6,10 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANNE_VERSION));
+    if (asksForText(argc, argv)) {
+        QCoreApplication textOnly(argc, argv); // no window, so no display needed
+        return readCommandLine(textOnly.arguments()).exitCode.value_or(0);
+    }
     TApplication Application(argc, argv);
     const CommandLine commandLine = readCommandLine(Application.arguments());
     if (commandLine.exitCode)

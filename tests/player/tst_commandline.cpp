@@ -22,10 +22,20 @@ struct Run {
     QString err;
 };
 
+// The environment of a shell with no display: an ssh login, a package build.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    return environment;
+}
+
 // Starts the program with arguments and waits for it to end by itself.
-Run runToEnd(const QStringList& arguments)
+Run runToEnd(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ORVANNE_PLAYER), arguments);
     Run run;
     if (!process.waitForFinished(kExitWithin)) {
@@ -79,7 +89,10 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        const Run run = runToEnd(arguments);
+        // Text alone needs no display; anything else still starts the window's application
+        // object first, which takes Qt's own options out before the program reads the rest.
+        const bool textOnly = exitCode == 0;
+        const Run run = runToEnd(arguments, textOnly ? withoutDisplay() : QProcessEnvironment::systemEnvironment());
         QVERIFY2(run.exitedNormally, "the program did not end by itself");
         QCOMPARE(run.exitCode, exitCode);
         if (out.isEmpty())
