@@ -85,6 +85,9 @@ void initialise(int* argc, char*** argv)
     }
     harness->path = harness->dir.filePath(QStringLiteral("input.avi"));
     harness->device = std::make_unique<media::MediaDevice>();
+    // The harness lives until the process ends, past main (libFuzzer ends with exit()), so
+    // its destructor never runs: the scratch folder goes here.
+    std::atexit([] { harness->dir.remove(); });
 }
 
 Outcome runOne(const uint8_t* data, size_t size)
