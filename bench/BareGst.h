@@ -3,31 +3,19 @@
 // What the bench's bare GStreamer programs share: owning handles, the clocks they read and
 // the report of a pipeline's error.
 
+#include "GstPtr.h" // the media layer's owning handles: header-only, GStreamer alone
+
 #include <gst/gst.h>
 
 #include <sys/resource.h>
 
-#include <memory>
-
 namespace bench {
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-struct MessageUnref {
-    void operator()(GstMessage* message) const { gst_message_unref(message); }
-};
-struct CapsUnref {
-    void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
-};
-struct Free {
-    void operator()(gpointer p) const { g_free(p); }
-};
 template <class T>
-using Ptr = std::unique_ptr<T, ObjectUnref>;
-using MessagePtr = std::unique_ptr<GstMessage, MessageUnref>;
-using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
-using CharPtr = std::unique_ptr<gchar, Free>;
+using Ptr = media::gst::ObjectPtr<T>;
+using media::gst::CapsPtr;
+using media::gst::CharPtr;
+using media::gst::MessagePtr;
 
 // CPU seconds of the whole process, all threads.
 inline double cpuSeconds()
