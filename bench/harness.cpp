@@ -168,23 +168,32 @@ bool openByDialog(const QString& name)
     return false;
 }
 
+// What at() reads when done() first holds after an event; -1 if it does not within
+// timeoutMs. Read there and then: events already queued still run before the wait returns,
+// and a later repaint (the open's own step) must not move the figure.
+qint64 readWhen(const std::function<bool()>& done, const std::function<qint64()>& at, int timeoutMs)
+{
+    qint64 value = -1;
+    app()->waitUntil(
+        [&] {
+            if (value < 0 && done())
+                value = at();
+            return value >= 0;
+        },
+        timeoutMs);
+    return value;
+}
+
 int openTiming(const QString& name)
 {
     const bool picture = !name.endsWith(QLatin1String(".wav")) && !name.endsWith(QLatin1String(".mid"));
     if (!openByDialog(name))
         return 1;
     const qint64 handlerDone = app()->clock.nsecsElapsed();
-    // Taken as the repaint ends: events already queued still run before the wait returns,
-    // and a later repaint (the open's own step) must not move the figure.
-    qint64 end = -1;
-    const bool drawn = app()->waitUntil(
-        [&] {
-            if (end < 0 && (picture ? app()->drawnAt > app()->captionAt : app()->windowDrawnAt > handlerDone))
-                end = picture ? app()->drawnAt : app()->windowDrawnAt;
-            return end >= 0;
-        },
-        10000);
-    if (!drawn) {
+    const qint64& drawnAt = picture ? app()->drawnAt : app()->windowDrawnAt;
+    const qint64 after = picture ? app()->captionAt : handlerDone;
+    const qint64 end = readWhen([&] { return drawnAt > after; }, [&] { return drawnAt; }, 10000);
+    if (end < 0) {
         fprintf(stderr, "harness: nothing drawn after the open\n");
         return 1;
     }
@@ -204,15 +213,9 @@ int stepTiming(const QString& name, int count)
         const qint64 key = app()->drawnKey;
         const qint64 start = app()->clock.nsecsElapsed();
         QTest::mouseClick(player, Qt::LeftButton, {}, step);
-        qint64 end = -1; // as in openTiming
-        const bool drawn = app()->waitUntil(
-            [&] {
-                if (end < 0 && app()->drawnKey != key && app()->drawnAt > start)
-                    end = app()->drawnAt;
-                return end >= 0;
-            },
-            5000);
-        if (!drawn) {
+        const qint64 end = readWhen([&] { return app()->drawnKey != key && app()->drawnAt > start; },
+                                    [] { return app()->drawnAt; }, 5000);
+        if (end < 0) {
             fprintf(stderr, "harness: step %d drew no new frame\n", i + 1);
             return 1;
         }
