@@ -26,9 +26,9 @@ declare -A groups=(
   # the suite: fixtures (gst-launch-1.0, in run), a virtual display and a hand on it for the
   # close and install tests, xwininfo, Xlib for the close helper, the launcher and metainfo
   # validators, the icon sizes of the package the install test builds, and a private sound
-  # server with its recorder (parec) for the test that listens to what the player plays
+  # server (see below) with its client tools (pactl, parec) for the tests that listen
   [test]="xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin
-    pulseaudio pulseaudio-utils"
+    pulseaudio-utils dbus"
   # the .deb (dpkg-shlibdeps), its icon sizes, and the checks `make package` runs on it
   [package]="dpkg-dev librsvg2-bin lintian man-db desktop-file-utils appstream"
   # the libFuzzer build: clang and its runtime (libFuzzer and the sanitizers)
@@ -53,6 +53,17 @@ for g in "${wanted[@]}"; do
   # shellcheck disable=SC2206 # the groups are whitespace-separated lists
   names+=(${groups[$g]})
 done
+
+# The sound server the tests start is a desktop's: PipeWire with WirePlumber and its pulse
+# service (Debian 12's desktops), unless the PulseAudio daemon is installed: that machine's
+# server is kept, and the tests run on it.
+if [[ " ${wanted[*]} " == *" test "* ]]; then
+  if dpkg-query -W -f='${db:Status-Abbrev}' pulseaudio 2>/dev/null | grep -q '^ii'; then
+    names+=(pulseaudio)
+  else
+    names+=(pipewire pipewire-pulse wireplumber)
+  fi
+fi
 
 # One dpkg-query for all: what is installed, less from what is wanted (groups share names).
 mapfile -t missing < <(comm -23 <(printf '%s\n' "${names[@]}" | sort -u) \

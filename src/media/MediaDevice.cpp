@@ -9,6 +9,7 @@
 #include "PipelineStop.h"
 #include "Pipeline.h"
 #include "PrerollWatch.h"
+#include "SoundServerStream.h"
 #include "TimeFormat.h"
 
 #include <QDebug>
@@ -62,6 +63,7 @@ struct MediaDevice::Impl {
     bool atEnd = false;          // position is the length until a seek moves away
     qint32 seekTarget = 0;       // reported for video until the sought frame arrives
     bool errorReported = false;  // one failure posts several ERRORs; report the first
+    bool serverStreamUnplayed = false; // see SoundServerStream.h; until the first Play
     FrameSteps steps;
 
     explicit Impl(MediaDevice* owner) : q(owner) {}
@@ -142,6 +144,8 @@ struct MediaDevice::Impl {
     void startPlaying()
     {
         errorReported = false;
+        if (serverStreamUnplayed && !atEnd && duration != 0)
+            renewServerStream();
         steps.cancel();
         if (!atEnd && duration != 0) {
             setState(GST_STATE_PLAYING);
@@ -157,6 +161,15 @@ struct MediaDevice::Impl {
                     reachEnd();
             },
             Qt::QueuedConnection);
+    }
+
+    // The sound starts at once: the stream the open left waiting is replaced by one opened
+    // now, prerolled where the media stands (a step under way lands first).
+    void renewServerStream()
+    {
+        serverStreamUnplayed = false;
+        closeServerStream(media.audioSink.get());
+        seek(position());
     }
 
     void reachEnd()
@@ -186,6 +199,7 @@ struct MediaDevice::Impl {
         atEnd = false;
         seekTarget = 0;
         errorReported = false;
+        serverStreamUnplayed = false;
         steps.cancel();
     }
 
@@ -205,6 +219,7 @@ struct MediaDevice::Impl {
             throw MediaError(frameworkText(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE), std::move(missing));
         units = video ? TimeFormat::frames(format.fpsN, format.fpsD) : TimeFormat();
         queryDuration();
+        serverStreamUnplayed = media.audioNegotiated() && opensServerStreamEarly(media.audioSink.get());
         relay = std::make_unique<BusRelay>(pipeline(), kRelayedMessages, context.get(),
                                            [this](GstMessage* message, bool current) { onMessage(message, current); });
         auto* endWatch = new QTimer(context.get());

@@ -5,6 +5,7 @@
 #include "ErrorText.h"
 #include "MediaError.h"
 #include "PictureBound.h"
+#include "SoundServerStream.h"
 
 #include <QFile>
 #include <QString>
@@ -105,6 +106,8 @@ void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
     if (name && g_str_has_prefix(name, "avdec_")
         && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "direct-rendering"))
         g_object_set(element, "direct-rendering", FALSE, nullptr);
+    if (opensServerStreamEarly(element))
+        keepServerClockOut(element);
 }
 
 } // namespace

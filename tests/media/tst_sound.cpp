@@ -1,16 +1,16 @@
-// Real sound: the device plays through GStreamer's own audio sink choice into a private
-// PulseAudio server with one null sink, whose monitor parec records; the recording is
-// measured (length, pitch, the tune's notes). Also what a machine without any sound device
-// does: it plays silently, in real time.
+// Real sound: the device plays through GStreamer's own audio sink choice into the suite's
+// sound server (PipeWire, or PulseAudio where that is installed), whose null sink's monitor
+// is recorded; the recording is measured on the same clock as the test's own actions: the
+// length, pitch and notes heard, how soon Play is heard, and sound against picture. Also
+// what a machine without any sound device does: it plays silently, in real time.
 
 #include "Fixtures.h"
 #include "MediaDevice.h"
+#include "SoundRecorder.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
+#include <QFile>
+#include <QImage>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -22,12 +22,12 @@ using testkit::fixture;
 
 namespace {
 
-constexpr int kRate = 44100;
+using Clock = SoundRecorder::Clock;
+using Samples = SoundRecorder::Samples;
+
+constexpr int kRate = SoundRecorder::kRate;
 constexpr int kWindow = kRate / 100; // 10 ms
 constexpr double kSilence = 300;     // root mean square of a window taken for silence, -40 dB
-
-// Mono 16-bit samples as recorded.
-using Samples = std::vector<double>;
 
 // Root mean square of each 10 ms window.
 std::vector<double> levels(const Samples& s)
@@ -102,52 +102,74 @@ std::optional<double> onset(const Samples& s, int from, double note, std::initia
     return std::nullopt;
 }
 
-// Whole samples only: a read may end inside one.
-Samples samplesOf(const QByteArray& raw)
+double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
-    Samples s(std::size_t(raw.size()) / 2);
-    const auto* p = reinterpret_cast<const qint16*>(raw.constData());
-    std::copy(p, p + s.size(), s.begin());
-    return s;
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The recording's index of the sample played at t (0 before the recording began).
+std::size_t sampleAt(const SoundRecorder& recorder, Clock::time_point t)
+{
+    const double seconds = std::chrono::duration<double>(t - recorder.timeOf(0)).count();
+    return seconds > 0 ? std::size_t(seconds * kRate) : 0;
+}
+
+// The first sample from `from` on that is clearly sound, or none.
+std::optional<std::size_t> firstSound(const Samples& s, std::size_t from)
+{
+    constexpr double kLoud = 3000; // a tenth of the fixtures' level
+    for (std::size_t i = from; i < s.size(); ++i)
+        if (std::abs(s[i]) > kLoud)
+            return i;
+    return std::nullopt;
+}
+
+// Where each click starts: sound after at least 100 ms of silence.
+std::vector<std::size_t> clickOnsets(const Samples& s)
+{
+    std::vector<std::size_t> onsets;
+    std::optional<std::size_t> from = 0;
+    while ((from = firstSound(s, *from))) {
+        onsets.push_back(*from);
+        std::size_t quietSince = *from;
+        std::size_t i = *from;
+        for (; i < s.size() && i - quietSince < kRate / 10; ++i)
+            if (std::abs(s[i]) > kSilence)
+                quietSince = i;
+        from = i;
+    }
+    return onsets;
+}
+
+// Frames as the device hands them over, stamped on arrival.
+struct Shown {
+    Clock::time_point at;
+    qint32 position;
+    bool white;
+};
+
+// Declare the log before the device: the connection ends with the device.
+void logFrames(MediaDevice& device, std::vector<Shown>& log)
+{
+    QObject::connect(&device, &MediaDevice::frameReady, &device, [&log, &device](const QImage& frame) {
+        const bool white = qGray(frame.pixel(frame.width() / 2, frame.height() / 2)) > 128;
+        log.push_back({Clock::now(), device.position(), white});
+    });
 }
 
 } // namespace
 
+
 class TestSound : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir{QDir::currentPath() + "/sound-XXXXXX"}; // the server's home and socket
-    QProcess m_server;
-    QProcess m_recorder;
-
-    QString socket() const { return m_dir.filePath("native"); }
-
-    bool serverAnswers()
-    {
-        QProcess info;
-        info.start("pactl", {"info"});
-        return info.waitForFinished(5000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0;
-    }
-
-    // The null sink's monitor, mono at kRate, until stopRecording(); true once data flows.
-    bool startRecording()
-    {
-        m_recorder.start("parec", {"--device=orvanne.monitor", "--raw", "--format=s16le",
-                                   "--rate=" + QString::number(kRate), "--channels=1", "--latency-msec=20"});
-        return m_recorder.waitForStarted(5000) && m_recorder.waitForReadyRead(5000);
-    }
-    QByteArray stopRecording()
-    {
-        QByteArray raw = m_recorder.readAllStandardOutput();
-        m_recorder.terminate();
-        m_recorder.waitForFinished(5000);
-        return raw + m_recorder.readAllStandardOutput();
-    }
+    QByteArray m_server; // where the suite's sound server listens
 
     // Plays a fixture from its start to its end while recording; a short silence after.
     Samples record(const QString& name, const std::function<void(MediaDevice&)>& during = {})
     {
-        if (!startRecording())
+        SoundRecorder recorder;
+        if (!recorder.start())
             return {};
         MediaDevice device;
         device.open(fixture(name));
@@ -157,38 +179,41 @@ class TestSound : public QObject {
             during(device);
         if (!ended.wait(15000))
             return {};
-        return stopRecordingOnceSilent();
+        return stopOnceSilent(recorder);
     }
 
     // The end is reported once the last sample left for the sink, whose latency still
     // drains: records on until the last 200 ms heard are silent (at most 3 s).
-    Samples stopRecordingOnceSilent()
+    static Samples stopOnceSilent(SoundRecorder& recorder)
     {
-        constexpr qsizetype kTailBytes = kRate / 5 * 2;
-        QByteArray raw;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 3000) {
-            m_recorder.waitForReadyRead(100);
-            raw += m_recorder.readAllStandardOutput();
-            const std::vector<double> tail = levels(samplesOf(raw.left(raw.size() & ~1).right(kTailBytes)));
-            if (raw.size() >= kTailBytes && std::all_of(tail.begin(), tail.end(), [](double l) { return l < kSilence; }))
+        for (int waited = 0; waited < 3000; waited += 100) {
+            QTest::qWait(100);
+            const Samples s = recorder.samples();
+            if (s.size() < kRate / 5)
+                continue;
+            const std::vector<double> tail = levels(Samples(s.end() - kRate / 5, s.end()));
+            if (std::all_of(tail.begin(), tail.end(), [](double l) { return l < kSilence; }))
                 break;
         }
-        return samplesOf(raw + stopRecording());
+        return recorder.stop();
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(testkit::fixturesPresent());
-        QVERIFY(m_dir.isValid());
         QVERIFY2(qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"), "this test uses the normal audio sink choice");
-        qputenv("PULSE_CLIENTCONFIG", "/dev/null");
+        m_server = qgetenv("PULSE_SERVER");
+        QVERIFY2(!m_server.isEmpty(), "PULSE_SERVER names the suite's sound server (fixture sound_server_start)");
+        QFile which(qEnvironmentVariable("ORVANNE_SOUND_SERVER"));
+        if (which.open(QIODevice::ReadOnly))
+            qInfo("sound server: %s", which.readAll().trimmed().constData());
     }
 
-    // Before any server runs, and pointed at none: with no sound card either (this machine),
-    // autoaudiosink falls back to its own silent sink, which keeps real time.
+    void cleanup() { qputenv("PULSE_SERVER", m_server); }
+
+    // Pointed at no server, with no sound card either (this machine): autoaudiosink falls
+    // back to its own silent sink, which keeps real time.
     void noSoundDevice_data()
     {
         QTest::addColumn<QString>("name");
@@ -199,7 +224,7 @@ private slots:
     void noSoundDevice()
     {
         QFETCH(QString, name);
-        qputenv("PULSE_SERVER", "unix:" + m_dir.filePath("absent").toLocal8Bit());
+        qputenv("PULSE_SERVER", "unix:/nonexistent/orvanne/native");
         MediaDevice device;
         device.open(fixture(name));
         int frames = 0;
@@ -211,26 +236,6 @@ private slots:
         QVERIFY(ended.wait(15000));
         if (device.hasVideo())
             QVERIFY(frames >= 20);
-    }
-
-    void startServer()
-    {
-        const QString home = m_dir.path();
-        QProcessEnvironment env;
-        env.insert("PATH", qEnvironmentVariable("PATH"));
-        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
-            env.insert(name, home);
-        env.insert("PULSE_CONFIG", "/dev/null"); // no daemon.conf of the system or a user
-        m_server.setProcessEnvironment(env);
-        m_server.setProcessChannelMode(QProcess::ForwardedChannels);
-        // -n: no default script; it quits by itself 20 s after its last client if left.
-        m_server.start("pulseaudio", {"-n", "--daemonize=no", "--use-pid-file=no", "--exit-idle-time=20",
-                                      "--log-target=stderr", "--log-level=error",
-                                      "-L", QString("module-null-sink sink_name=orvanne rate=%1 channels=1").arg(kRate),
-                                      "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket()});
-        QVERIFY2(m_server.waitForStarted(5000), "pulseaudio (package pulseaudio) did not start");
-        qputenv("PULSE_SERVER", "unix:" + socket().toLocal8Bit());
-        QTRY_VERIFY_WITH_TIMEOUT(serverAnswers(), 10000);
     }
 
     void tone()
@@ -295,14 +300,15 @@ private slots:
     // even when Play comes before the step has landed.
     void stepSkipsSound()
     {
-        QVERIFY(startRecording());
+        SoundRecorder recorder;
+        QVERIFY(recorder.start());
         MediaDevice device;
         device.open(fixture("video-audio.avi")); // 25 frames, 2.5 s of sound
         QSignalSpy ended(&device, &MediaDevice::endReached);
         device.step(15);
         device.play(); // at once, the step still under way
         QVERIFY(ended.wait(15000));
-        const Samples s = stopRecordingOnceSilent();
+        const Samples s = stopOnceSilent(recorder);
         const Heard h = heard(s);
         qInfo("step: heard %.2f s after stepping over 1.5 s of 2.5 s", h.seconds());
         QVERIFY(std::abs(h.seconds() - 1.0) < 0.15);
@@ -311,14 +317,15 @@ private slots:
     // Stop silences it where it is.
     void stopSilences()
     {
-        QVERIFY(startRecording());
+        SoundRecorder recorder;
+        QVERIFY(recorder.start());
         MediaDevice device;
         device.open(fixture("tone.wav"));
         device.play();
         QTRY_VERIFY(device.position() >= 500);
         device.stop();
         QTest::qWait(800); // absence of sound after Stop
-        const Samples s = samplesOf(stopRecording());
+        const Samples s = recorder.stop();
         const Heard h = heard(s);
         const double after = (levels(s).size() - h.end) / 100.0;
         qInfo("stop: heard %.2f s, then %.2f s of silence", h.seconds(), after);
@@ -326,14 +333,149 @@ private slots:
         QVERIFY(after > 0.5);
     }
 
-    void cleanupTestCase()
+    // Play is heard at once, whatever came before it, and the pictures move with the sound.
+    // The video (10 frames a second) has a tone from start to end.
+    void playIsHeardAtOnce_data()
     {
-        m_recorder.kill();
-        m_recorder.waitForFinished(5000);
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished(5000);
+        using Before = std::function<void(MediaDevice&)>;
+        const auto playAWhile = [](MediaDevice& device) {
+            device.play();
+            QTRY_VERIFY(device.position() >= 5);
+        };
+        QTest::addColumn<Before>("before");
+        QTest::newRow("first Play, 0.1 s after the open") << Before([](MediaDevice&) { QTest::qWait(100); });
+        QTest::newRow("first Play, 3 s after the open") << Before([](MediaDevice&) { QTest::qWait(3000); });
+        QTest::newRow("after Pause") << Before([=](MediaDevice& device) {
+            playAWhile(device);
+            device.pause();
+            QTest::qWait(1000);
+        });
+        QTest::newRow("after Stop") << Before([=](MediaDevice& device) {
+            playAWhile(device);
+            device.stop();
+            QTest::qWait(1000);
+        });
+        QTest::newRow("after Prev") << Before([=](MediaDevice& device) {
+            playAWhile(device);
+            device.stop();
+            device.seek(0);
+            QTest::qWait(1000);
+        });
+        QTest::newRow("after Next, rewound") << Before([](MediaDevice& device) {
+            device.seek(device.length());
+            QTest::qWait(1000);
+            device.seek(0);
+        });
+        QTest::newRow("after Steps") << Before([](MediaDevice& device) {
+            device.step(3);
+            QTRY_COMPARE(device.position(), 3);
+            device.step(2);
+            QTRY_COMPARE(device.position(), 5);
+            QTest::qWait(1000);
+        });
+    }
+    void playIsHeardAtOnce()
+    {
+        using Before = std::function<void(MediaDevice&)>;
+        QFETCH(Before, before);
+        constexpr double kFramePeriodMs = 100;
+        SoundRecorder recorder;
+        QVERIFY(recorder.start());
+        std::vector<Shown> shown;
+        MediaDevice device;
+        logFrames(device, shown);
+        device.open(fixture("video-audio.avi"));
+        before(device);
+        QSignalSpy ended(&device, &MediaDevice::endReached);
+        const qint32 from = device.position();
+        const std::size_t framesBefore = shown.size();
+        const Clock::time_point clicked = Clock::now();
+        device.play();
+        QVERIFY(ended.wait(15000));
+        const Samples s = stopOnceSilent(recorder);
+
+        const auto sound = firstSound(s, sampleAt(recorder, clicked));
+        QVERIFY2(sound, "nothing heard after Play");
+        const Clock::time_point heardAt = recorder.timeOf(*sound);
+        const auto moved = std::find_if(shown.begin() + qsizetype(framesBefore), shown.end(),
+                                        [from](const Shown& f) { return f.position > from; });
+        QVERIFY2(moved != shown.end(), "the pictures did not move");
+        // A pause shows the next picture at once (the sink's preroll): the sound resumes up
+        // to a frame before the picture shown.
+        const double heardSeconds = heard(Samples(s.begin() + qsizetype(*sound), s.end())).seconds();
+        const double period = kFramePeriodMs / 1000;
+        const double shownAt = from * period;
+        const double length = device.length() * period;
+        // Where the sound started in the media, as the rest was heard to the end; the next
+        // picture is due that much later than the sound.
+        const double soundFrom = length - heardSeconds;
+        const double delay = millisecondsBetween(clicked, heardAt);
+        const double pictureLate = millisecondsBetween(heardAt, moved->at) - (moved->position * period - soundFrom) * 1000;
+        qInfo("heard %.0f ms after Play, %.2f s of %.2f s left; the next picture %+.0f ms from its time by the sound",
+              delay, heardSeconds, length - shownAt, pictureLate);
+        QVERIFY(delay <= 150);
+        QVERIFY(std::abs(pictureLate) <= kFramePeriodMs);
+        QVERIFY(heardSeconds > length - shownAt - 0.05 && heardSeconds < length - shownAt + period + 0.05);
+    }
+
+    // A white picture and a click together every half second: each click is heard with its
+    // flash (EBU R37 allows sound 40 ms early to 60 ms late; 20 ms either way is the aim).
+    void lipSync_data()
+    {
+        using Before = std::function<void(MediaDevice&)>;
+        QTest::addColumn<Before>("before");
+        QTest::newRow("first Play") << Before([](MediaDevice&) { QTest::qWait(500); });
+        QTest::newRow("Pause, then Play") << Before([](MediaDevice& device) {
+            device.play();
+            QTRY_VERIFY(device.position() >= 18); // past the second flash
+            device.pause();
+            QTest::qWait(700);
+        });
+        QTest::newRow("Steps, then Play") << Before([](MediaDevice& device) {
+            device.step(5);
+            QTRY_COMPARE(device.position(), 5);
+            QTest::qWait(500);
+        });
+    }
+    void lipSync()
+    {
+        using Before = std::function<void(MediaDevice&)>;
+        QFETCH(Before, before);
+        SoundRecorder recorder;
+        QVERIFY(recorder.start());
+        std::vector<Shown> shown;
+        MediaDevice device;
+        logFrames(device, shown);
+        device.open(fixture("flashes.avi")); // 24 frames a second, a flash each 12
+        before(device);
+        QSignalSpy ended(&device, &MediaDevice::endReached);
+        const qint32 from = device.position();
+        const Clock::time_point clicked = Clock::now();
+        device.play();
+        QVERIFY(ended.wait(15000));
+        const Samples s = stopOnceSilent(recorder);
+
+        const std::vector<std::size_t> clicks = clickOnsets(s);
+        QStringList offsets;
+        double worst = 0;
+        int pairs = 0;
+        for (const Shown& flash : shown) {
+            if (!flash.white || flash.at < clicked || flash.position <= from)
+                continue; // only flashes played, not those shown by an open, a seek or a step
+            double nearest = 1e9;
+            for (std::size_t click : clicks) {
+                const double offset = millisecondsBetween(flash.at, recorder.timeOf(click));
+                if (std::abs(offset) < std::abs(nearest))
+                    nearest = offset;
+            }
+            QVERIFY2(std::abs(nearest) < 250, qPrintable(QString("no click with the flash at frame %1").arg(flash.position)));
+            offsets << QString::asprintf("%+.0f", nearest);
+            worst = std::max(worst, std::abs(nearest));
+            ++pairs;
+        }
+        qInfo("sound against picture, ms (+ is sound late): %s", qPrintable(offsets.join(' ')));
+        QVERIFY(pairs >= 3);
+        QVERIFY(worst <= 20);
     }
 };
 
