@@ -62,6 +62,7 @@ struct MediaDevice::Impl {
     bool atEnd = false;          // position is the length until a seek moves away
     qint32 seekTarget = 0;       // reported for video until the sought frame arrives
     bool errorReported = false;  // one failure posts several ERRORs; report the first
+    std::vector<MissingPlugin> missing; // streams left out for want of a plug-in
     FrameSteps steps;
 
     explicit Impl(MediaDevice* owner) : q(owner) {}
@@ -186,6 +187,7 @@ struct MediaDevice::Impl {
         atEnd = false;
         seekTarget = 0;
         errorReported = false;
+        missing.clear();
         steps.cancel();
     }
 
@@ -197,12 +199,13 @@ struct MediaDevice::Impl {
         frames = std::make_unique<FrameSink>(context.get(), [this](const QImage& frame) { emit q->frameReady(frame); });
         media = makePipeline(path, frames->element());
 
-        std::vector<MissingPlugin> missing = awaitPreroll(pipeline(), kOpenTimeout);
+        std::vector<MissingPlugin> notFound = awaitPreroll(pipeline(), kOpenTimeout);
 
         video = frames->negotiated(&format);
         // Prerolled on the end of a stream none of whose data could be decoded.
         if (!video && !media.audioNegotiated())
-            throw MediaError(frameworkText(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE), std::move(missing));
+            throw MediaError(frameworkText(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE), std::move(notFound));
+        missing = std::move(notFound);
         units = video ? TimeFormat::frames(format.fpsN, format.fpsD) : TimeFormat();
         queryDuration();
         relay = std::make_unique<BusRelay>(pipeline(), kRelayedMessages, context.get(),
@@ -365,6 +368,11 @@ bool MediaDevice::isOpen() const
 bool MediaDevice::hasVideo() const
 {
     return d->video;
+}
+
+const std::vector<MissingPlugin>& MediaDevice::missingPlugins() const
+{
+    return d->missing;
 }
 
 QSize MediaDevice::naturalSize() const
