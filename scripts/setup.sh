@@ -24,10 +24,11 @@ declare -A groups=(
     gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio timgm6mb-soundfont
     fonts-dejavu-core fonts-liberation2 qt6-translations-l10n gstreamer1.0-tools"
   # the suite: fixtures (gst-launch-1.0, in run), a virtual display and a hand on it for the
-  # close and install tests, xwininfo, Xlib for the close helper, the launcher and metainfo
+  # close and install tests, a real window manager for the placement tests (openbox),
+  # xwininfo, Xlib for the close helper, the launcher and metainfo
   # validators, the icon sizes of the package the install test builds, and a private sound
   # server (see below) with its client tools (pactl, parec) for the tests that listen
-  [test]="xvfb xauth xdotool x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin
+  [test]="xvfb xauth xdotool openbox x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin
     pulseaudio-utils dbus"
   # the .deb (dpkg-shlibdeps), its icon sizes, and the checks `make package` runs on it
   [package]="dpkg-dev librsvg2-bin lintian man-db desktop-file-utils appstream"

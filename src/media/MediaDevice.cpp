@@ -64,6 +64,7 @@ struct MediaDevice::Impl {
     qint32 seekTarget = 0;       // reported for video until the sought frame arrives
     bool errorReported = false;  // one failure posts several ERRORs; report the first
     bool serverStreamUnplayed = false; // see SoundServerStream.h; until the first Play
+    std::vector<MissingPlugin> missing; // streams left out for want of a plug-in
     FrameSteps steps;
 
     explicit Impl(MediaDevice* owner) : q(owner) {}
@@ -200,6 +201,7 @@ struct MediaDevice::Impl {
         seekTarget = 0;
         errorReported = false;
         serverStreamUnplayed = false;
+        missing.clear();
         steps.cancel();
     }
 
@@ -211,12 +213,13 @@ struct MediaDevice::Impl {
         frames = std::make_unique<FrameSink>(context.get(), [this](const QImage& frame) { emit q->frameReady(frame); });
         media = makePipeline(path, frames->element());
 
-        std::vector<MissingPlugin> missing = awaitPreroll(pipeline(), kOpenTimeout);
+        std::vector<MissingPlugin> notFound = awaitPreroll(pipeline(), kOpenTimeout);
 
         video = frames->negotiated(&format);
         // Prerolled on the end of a stream none of whose data could be decoded.
         if (!video && !media.audioNegotiated())
-            throw MediaError(frameworkText(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE), std::move(missing));
+            throw MediaError(frameworkText(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE), std::move(notFound));
+        missing = std::move(notFound);
         units = video ? TimeFormat::frames(format.fpsN, format.fpsD) : TimeFormat();
         queryDuration();
         serverStreamUnplayed = media.audioNegotiated() && opensServerStreamEarly(media.audioSink.get());
@@ -380,6 +383,11 @@ bool MediaDevice::isOpen() const
 bool MediaDevice::hasVideo() const
 {
     return d->video;
+}
+
+const std::vector<MissingPlugin>& MediaDevice::missingPlugins() const
+{
+    return d->missing;
 }
 
 QSize MediaDevice::naturalSize() const

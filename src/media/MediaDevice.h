@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace media {
 
@@ -35,6 +36,9 @@ public:
 
     bool isOpen() const;
     bool hasVideo() const;
+    // The plug-ins the open found missing for streams it leaves out while the others play
+    // (a picture without its decoder: the sound plays); empty when every stream decodes.
+    const std::vector<MissingPlugin>& missingPlugins() const;
     QSize naturalSize() const; // display size, pixel aspect applied; empty without a picture
 
     qint32 length() const;

@@ -96,8 +96,7 @@ void TForm1::OpenMediaFile(const QString& path)
 
 void TForm1::OpenMediaFileLater(const QString& path)
 {
-    QMetaObject::invokeMethod(
-        this, [this, path] { runGuarded([&] { OpenMediaFile(path); }); }, Qt::QueuedConnection);
+    whenOnScreen([this, path] { runGuarded([&] { OpenMediaFile(path); }); });
 }
 
 void TForm1::Timer1Timer(QObject*)

@@ -34,8 +34,9 @@ public:
     // opens it and fits the window round it. Throws as the open command does.
     void OpenMediaFile(const QString& path);
     // The same for a file handed to the window from outside (the command line, a drop): run
-    // from the event loop once what runs now is done, a failure shown in the error box as
-    // a failed open command's is.
+    // from the event loop once the window is on screen (a window manager has framed it, so
+    // fitting the window keeps it where designed) and what runs now is done, a failure
+    // shown in the error box as a failed open command's is.
     void OpenMediaFileLater(const QString& path);
 
 public slots:

@@ -25,6 +25,7 @@
 
 using media::MediaDevice;
 using media::MediaError;
+using media::MissingPlugin;
 using Mode = MediaDevice::Mode;
 using testkit::fixture;
 using testkit::frameIndex;
@@ -121,14 +122,17 @@ void TestMediaDevice::open_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("minLength");
     QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QStringList>("missing"); // the plug-ins named missing for streams left out
 
-    QTest::newRow("MJPEG AVI: frames") << "video.avi" << true << QSize(160, 120) << 25 << 25;
-    QTest::newRow("AVI with audio: still frames") << "video-audio.avi" << true << QSize(160, 120) << 25 << 25;
-    QTest::newRow("wide AVI") << "wide.avi" << true << QSize(640, 96) << 10 << 10;
-    QTest::newRow("Motion JPEG 2000") << "broken.mj2" << true << QSize(160, 120) << 25 << 25;
-    QTest::newRow("WAV: milliseconds") << "tone.wav" << false << QSize() << 1490 << 1510;
-    QTest::newRow("MIDI: milliseconds") << "tune.mid" << false << QSize() << 1000 << 4000;
-    QTest::newRow("MIDI without notes") << "silent.mid" << false << QSize() << 0 << 0;
+    QTest::newRow("MJPEG AVI: frames") << "video.avi" << true << QSize(160, 120) << 25 << 25 << QStringList();
+    QTest::newRow("AVI with audio: still frames") << "video-audio.avi" << true << QSize(160, 120) << 25 << 25 << QStringList();
+    QTest::newRow("wide AVI") << "wide.avi" << true << QSize(640, 96) << 10 << 10 << QStringList();
+    QTest::newRow("Motion JPEG 2000") << "broken.mj2" << true << QSize(160, 120) << 25 << 25 << QStringList();
+    QTest::newRow("WAV: milliseconds") << "tone.wav" << false << QSize() << 1490 << 1510 << QStringList();
+    QTest::newRow("MIDI: milliseconds") << "tune.mid" << false << QSize() << 1000 << 4000 << QStringList();
+    QTest::newRow("MIDI without notes") << "silent.mid" << false << QSize() << 0 << 0 << QStringList();
+    QTest::newRow("AVI whose picture has no decoder: its sound")
+        << "no-picture-decoder.avi" << false << QSize() << 2490 << 2510 << QStringList{"video/x-avi-unknown decoder"};
 }
 
 void TestMediaDevice::open()
@@ -138,6 +142,7 @@ void TestMediaDevice::open()
     QFETCH(QSize, size);
     QFETCH(int, minLength);
     QFETCH(int, maxLength);
+    QFETCH(QStringList, missing);
 
     MediaDevice device;
     FrameWatch frames(device);
@@ -152,6 +157,10 @@ void TestMediaDevice::open()
     QVERIFY2(device.length() >= minLength && device.length() <= maxLength,
              qPrintable(QString::number(device.length())));
     QCOMPARE(device.position(), 0);
+    QStringList named;
+    for (const MissingPlugin& plugin : device.missingPlugins())
+        named << QString::fromStdString(plugin.description);
+    QCOMPARE(named, missing);
     if (video) {
         QTRY_VERIFY(frames.count > 0);
         QCOMPARE(frames.last.size(), size);
@@ -170,6 +179,7 @@ void TestMediaDevice::open()
     QVERIFY(!device.isOpen());
     QCOMPARE(device.mode(), Mode::NotOpen);
     QCOMPARE(device.length(), 0);
+    QVERIFY(device.missingPlugins().empty());
 }
 
 void TestMediaDevice::openUnusualPath_data()

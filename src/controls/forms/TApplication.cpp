@@ -76,8 +76,8 @@ void TApplication::Run()
     if (!m_mainForm)
         return;
     m_mainForm->show();
-    // Queued behind a file open asked for at start, which runs first.
-    QMetaObject::invokeMethod(this, &TApplication::StartupDone, Qt::QueuedConnection);
+    // Behind a file open asked for at start, which runs first once the form is on screen.
+    m_mainForm->whenOnScreen([this] { StartupDone(); });
     exec();
 }
 

@@ -4,6 +4,7 @@
 #include "FormCreatedEvent.h"
 #include "FormLoader.h"
 #include "Menus.h"
+#include "OnScreen.h"
 #include "TButton.h"
 
 #include <QCloseEvent>
@@ -25,6 +26,7 @@ bool isFixedSize(TForm::TFormBorderStyle style)
 TForm::TForm(QWidget* parent)
     : QMainWindow(parent)
     , m_client(new QWidget(this))
+    , m_onScreen(new OnScreen(this))
 {
     setCentralWidget(m_client);
     updateWindowFlags();
@@ -222,8 +224,15 @@ int TForm::ShowModal()
 void TForm::setVisible(bool visible)
 {
     QMainWindow::setVisible(visible);
-    if (!visible && m_modalLoop)
+    if (visible)
+        m_onScreen->shown();
+    else if (m_modalLoop)
         m_modalLoop->quit();
+}
+
+void TForm::whenOnScreen(std::function<void()> action)
+{
+    m_onScreen->whenOnScreen(std::move(action));
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)

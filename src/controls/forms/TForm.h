@@ -8,6 +8,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
+class OnScreen;
 class QEventLoop;
 class QMenuBar;
 
@@ -120,6 +123,9 @@ public:
     void setAcceptFiles(bool on) { setAcceptDrops(on); }
 
     void setVisible(bool visible) override;
+    // Runs action from the event loop once the form is on screen, framed by the window
+    // manager if there is one (OnScreen.h), and what runs now is done; at once when it is.
+    void whenOnScreen(std::function<void()> action);
 
 signals:
     // The form was closed (and hidden); the application ends when its main form is.
@@ -149,6 +155,7 @@ private:
     int m_textHeight = 13;
     int m_modalResult = mrNone;
     QEventLoop* m_modalLoop = nullptr;
+    OnScreen* m_onScreen;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TForm::TBorderIcons)

@@ -158,6 +158,7 @@ TMediaPlayer::TMPModes TMediaPlayer::Mode() const
 
 void TMediaPlayer::Open()
 {
+    ++m_opens;
     Close();
     try {
         m_device->open(m_fileName);
@@ -169,6 +170,8 @@ void TMediaPlayer::Open()
     m_displayRect = TRect{};
     placeSurface();
     updateEnabledButtons();
+    if (!m_device->missingPlugins().empty())
+        reportMissingStreams();
 }
 
 void TMediaPlayer::Close()
@@ -328,13 +331,19 @@ void TMediaPlayer::onModeChanged()
     updateEnabledButtons();
 }
 
-// A failed open's error. Missing plug-ins are named in the framework's words, with the offer
-// to install them where the desktop can, else with the kind of package that brings them.
+// A failed open's error: see missingPluginError.
 EMCIDeviceError TMediaPlayer::openError(const media::MediaError& error)
 {
-    const std::vector<media::MissingPlugin> missing = error.missingPlugins();
-    if (missing.empty())
+    if (error.missingPlugins().empty())
         return EMCIDeviceError(messageOf(error));
+    return missingPluginError(error.missingPlugins());
+}
+
+// Missing plug-ins named in the framework's words, with the offer to install them where the
+// desktop can, else with the kind of package that brings them. Once installed, the file is
+// to be opened again when it is still the one named and did not open whole.
+EMCIDeviceError TMediaPlayer::missingPluginError(const std::vector<media::MissingPlugin>& missing)
+{
     QStringList names;
     for (const media::MissingPlugin& plugin : missing)
         names << QString::fromStdString(plugin.description);
@@ -344,7 +353,8 @@ EMCIDeviceError TMediaPlayer::openError(const media::MediaError& error)
         return EMCIDeviceError(text + QStringLiteral(". Install the GStreamer plug-in package that provides it, such as "
                                                      "gstreamer1.0-libav, gstreamer1.0-plugins-bad or gstreamer1.0-plugins-ugly"));
     const auto installed = [this, names, file = m_fileName](media::InstallOutcome outcome, const QString& name) {
-        if (outcome == media::InstallOutcome::Installed && m_fileName == file && !m_device->isOpen())
+        const bool whole = m_device->isOpen() && m_device->missingPlugins().empty();
+        if (outcome == media::InstallOutcome::Installed && m_fileName == file && !whole)
             emit pluginsInstalled(file);
         else if (outcome == media::InstallOutcome::NotFound)
             reportError(QStringLiteral("No package to install was found for ") + names.join(QLatin1String(", ")));
@@ -355,6 +365,21 @@ EMCIDeviceError TMediaPlayer::openError(const media::MediaError& error)
                                                 if (guard)
                                                     media::installPlugins(missing, guard, installed);
                                             }});
+}
+
+// An open that plays some streams and leaves out others for want of a plug-in says so once,
+// in the failed open's words, after the open command is done: queued, so the box comes
+// over the window as the open left it, and not at all if another open came first.
+void TMediaPlayer::reportMissingStreams()
+{
+    const EMCIDeviceError error = missingPluginError(m_device->missingPlugins());
+    QMetaObject::invokeMethod(
+        this,
+        [this, error, opens = m_opens] {
+            if (opens == m_opens && m_device->isOpen())
+                ::reportError(error.message(), error.offer());
+        },
+        Qt::QueuedConnection);
 }
 
 // The one place where errors that no caller can catch become the user's message.

@@ -8,12 +8,14 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class EMCIDeviceError;
 class VideoSurface;
 namespace media {
 class MediaDevice;
 class MediaError;
+struct MissingPlugin;
 }
 
 // The media-player control: a bar of transport buttons over one media device.
@@ -30,7 +32,9 @@ class MediaError;
 //
 // An open that fails for want of plug-ins names them; where the desktop has GStreamer's
 // plug-in installer, its error offers to install them, and pluginsInstalled says when that
-// is done and the file that failed is still the one named.
+// is done and the file that failed is still the one named. An open that plays some streams
+// of a file and not another for want of a plug-in reports the same error once, through
+// the application's error box, and the same signal follows an install.
 //
 // DeviceType is kept for form data; whatever its value, the device is chosen from the
 // file's content. Modes mpRecording, mpSeeking and mpOpen are never reported. The Record
@@ -143,7 +147,8 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // The plug-ins an open of fileName missed are installed; opening it again can succeed.
+    // The plug-ins an open of fileName missed are installed; opening it again can succeed,
+    // or play the streams it left out.
     void pluginsInstalled(const QString& fileName);
 
 protected:
@@ -161,6 +166,8 @@ private:
     void onFrame(const QImage& frame);
     void reportError(const QString& message);
     EMCIDeviceError openError(const media::MediaError& error);
+    EMCIDeviceError missingPluginError(const std::vector<media::MissingPlugin>& missing);
+    void reportMissingStreams();
     void updateEnabledButtons();
     void placeSurface();
     QWidget* displayClient() const;
@@ -184,6 +191,7 @@ private:
     QPointer<QWidget> m_display;
     QPointer<VideoSurface> m_surface;
     QImage m_frame; // the latest frame; shares the decoder's buffer
+    quint64 m_opens = 0; // counts Open calls, so news of one open is not told after the next
 
     TMPBtnTypes m_visible = allButtons;
     TMPBtnTypes m_enabled = allButtons;
