@@ -76,6 +76,9 @@ if [ "$kind" = pipewire ] && command -v pipewire-pulse >/dev/null; then
   sed -n 2p <<< "$bus" >> "$pids"
   export DBUS_SESSION_BUS_ADDRESS=$address
   spawn pipewire
+  # pipewire-pulse started before its server is up runs on without it and refuses modules.
+  for _ in $(seq 100); do [ -S "$run/pipewire-0" ] && break; sleep 0.1; done
+  [ -S "$run/pipewire-0" ] || fail "pipewire did not open its socket"
   spawn wireplumber
   spawn pipewire-pulse
 elif [ "$kind" = pulseaudio ] && command -v pulseaudio >/dev/null; then
@@ -94,7 +97,13 @@ answers || fail "$server does not answer at $PULSE_SERVER"
 
 timeout 5 pactl load-module module-null-sink sink_name=orvanne rate=44100 channels=1 >/dev/null ||
   fail "no null sink on $server"
-timeout 5 pactl set-default-sink orvanne || fail "the null sink is not the default on $server"
+# WirePlumber keeps the default sink: it takes the choice once it has come up.
+default_set() {
+  timeout 5 pactl set-default-sink orvanne 2>/dev/null &&
+    [ "$(timeout 5 pactl get-default-sink 2>/dev/null)" = orvanne ]
+}
+for _ in $(seq 100); do default_set && break; sleep 0.1; done
+default_set || fail "the null sink is not the default on $server"
 # WirePlumber links the sink's monitor on its own time: wait until it can be named.
 for _ in $(seq 100); do
   timeout 5 pactl list short sources 2>/dev/null | grep -q '^[0-9]*[[:space:]]orvanne.monitor' && break
