@@ -44,10 +44,11 @@ fail() {
 # The visible top-level windows of the player, newest last.
 windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
 
-# Waits (up to 20 s) until the player shows a window named exactly $1; prints its id.
+# Waits (up to $2 seconds, 20 by default) until the player shows a window named exactly $1;
+# prints its id. Gives up at once when the player has ended.
 window_named() {
   local name=$1 w
-  for _ in $(seq 200); do
+  for _ in $(seq $((${2:-20} * 10))); do
     kill -0 "$pid" 2>/dev/null || return 1
     for w in $(windows); do
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$name" ] && { echo "$w"; return 0; }
@@ -183,12 +184,19 @@ if start_player; then
   fi
 fi
 
+# The first open of a file no element reads asks every typefinder, and so loads every
+# plug-in that has one (gst-libav with FFmpeg and its libraries among them): under
+# AddressSanitizer on two busy cores that took over 20 s. The open is bounded by the
+# device itself (its 10 s preroll wait, after the plug-ins have loaded), so the box comes
+# unless the player hangs: wait for it while the player runs, up to 120 s.
 case="closing while the error box of a failed open is showing"
 if start_player; then
   click_client "$main" 20 28
   if dialog=$(other_window "$main"); then
     answer_dialog "$dialog" "$fixtures/notmedia.avi"
-    if window_named "orvanne-player" >/dev/null; then
+    asked=$(now_ms)
+    if window_named "orvanne-player" 120 >/dev/null; then
+      echo "NOTE: $case: the error box showed $(($(now_ms) - asked)) ms after the name was given"
       close_and_time
     else
       fail "$case: the error box never showed"
