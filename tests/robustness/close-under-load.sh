@@ -184,11 +184,10 @@ if start_player; then
   fi
 fi
 
-# The first open of a file no element reads asks every typefinder, and so loads every
-# plug-in that has one (gst-libav with FFmpeg and its libraries among them): under
-# AddressSanitizer on two busy cores that took over 20 s. The open is bounded by the
-# device itself (its 10 s preroll wait, after the plug-ins have loaded), so the box comes
-# unless the player hangs: wait for it while the player runs, up to 120 s.
+# The box follows an open that the device bounds itself (its 10 s preroll wait), so it comes
+# unless the player hangs. Under AddressSanitizer on two busy cores it once took over 20 s,
+# the old bound here; it shows in 0.1-1 s as a rule. Wait for it while the player runs, up
+# to 120 s, and print how long it took, so a slow box is seen and only a missing one fails.
 case="closing while the error box of a failed open is showing"
 if start_player; then
   click_client "$main" 20 28
