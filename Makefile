@@ -70,8 +70,9 @@ bench:
 	@BENCH_COMMAND="make bench BUILD=$(BUILD)" bash bench/run.sh $(BUILD)
 
 # The suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build
-# folder. Leak checking is on; the one third-party leak suppressed is named in
-# tests/robustness/lsan.supp, which also says why malloc stacks stay fast-unwound.
+# folder. Leak checking is on; the third-party leaks suppressed are named, each with how it
+# was shown not to be ours, in tests/robustness/lsan.supp, which also says why malloc stacks
+# stay fast-unwound. Nothing of src/ is suppressed.
 ASAN_BUILD ?= build-asan
 # Installing a sanitized build as a Debian package proves nothing the normal run does not.
 ASAN_CTEST_ARGS ?= -LE system

@@ -21,10 +21,22 @@ echo "$(basename "$deb"): $name $version"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
-# Overrides live in packaging/lintian-overrides, each with its reason.
-lintian --info --display-info "$deb" >"$work/lintian.log" 2>&1 || true
-cat "$work/lintian.log"
-grep -E '^[EW]: ' "$work/lintian.log" >/dev/null && fail "lintian reports errors or warnings (above)"
+# Overrides live in packaging/lintian-overrides, each with its reason. lintian exits 1 when
+# it finds an error, which the log shows; any other failure means it did not check at all.
+if command -v lintian >/dev/null; then
+  status=0
+  lintian --info --display-info "$deb" >"$work/lintian.log" 2>&1 || status=$?
+  cat "$work/lintian.log"
+  if [ "$status" -gt 1 ]; then
+    fail "lintian did not run to its end (exit status $status)"
+  elif grep -E '^[EW]: ' "$work/lintian.log" >/dev/null; then
+    fail "lintian reports errors or warnings (above)"
+  elif [ "$status" -ne 0 ]; then
+    fail "lintian failed (exit status $status) without naming an error"
+  fi
+else
+  fail "lintian is missing (scripts/setup.sh package installs it)"
+fi
 
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root

@@ -62,6 +62,7 @@ struct MediaDevice::Impl {
     GstClockTime duration = GST_CLOCK_TIME_NONE;
     bool atEnd = false;          // position is the length until a seek moves away
     qint32 seekTarget = 0;       // reported for video until the sought frame arrives
+    GstClockTime segmentStart = 0; // stream time of the last flushing seek (0 after the open)
     bool errorReported = false;  // one failure posts several ERRORs; report the first
     bool serverStreamUnplayed = false; // see SoundServerStream.h; until the first Play
     std::vector<MissingPlugin> missing; // streams left out for want of a plug-in
@@ -199,6 +200,7 @@ struct MediaDevice::Impl {
         duration = GST_CLOCK_TIME_NONE;
         atEnd = false;
         seekTarget = 0;
+        segmentStart = 0;
         errorReported = false;
         serverStreamUnplayed = false;
         missing.clear();
@@ -230,13 +232,29 @@ struct MediaDevice::Impl {
         endWatch->start(kEndWatchMs);
     }
 
-    // The end of a stream that never says so: see kEndWatchMs.
+    // Where playback stands by the pipeline's clock: the last flushing seek's target plus
+    // the running time since (pauses excluded). A position query can run ahead of it: a
+    // sink whose parser has read the whole file answers the end at once (wavparse when a
+    // chunk after the sound is cut short).
+    GstClockTime clockPosition() const
+    {
+        const gst::ObjectPtr<GstClock> clock(gst_element_get_clock(pipeline()));
+        if (!clock)
+            return GST_CLOCK_TIME_NONE;
+        const GstClockTime now = gst_clock_get_time(clock.get());
+        const GstClockTime base = gst_element_get_base_time(pipeline());
+        return now >= base ? segmentStart + (now - base) : segmentStart;
+    }
+
+    // The end of a stream that never says so: see kEndWatchMs. Both the position and the
+    // clock must stand at or past the end, so a position that runs ahead ends nothing early.
     void watchEnd()
     {
         gint64 t = -1;
+        GstClockTime byClock = GST_CLOCK_TIME_NONE;
         const bool pastEnd = mode == Mode::Playing && !atEnd && GST_CLOCK_TIME_IS_VALID(duration) && duration > 0
             && gst_element_query_position(pipeline(), GST_FORMAT_TIME, &t) && t >= 0
-            && GstClockTime(t) >= duration;
+            && GstClockTime(t) >= duration && GST_CLOCK_TIME_IS_VALID(byClock = clockPosition()) && byClock >= duration;
         ticksAtEnd = pastEnd ? ticksAtEnd + 1 : 0;
         if (ticksAtEnd < kEndWatchTicks)
             return;
@@ -281,6 +299,7 @@ struct MediaDevice::Impl {
         auto go = [&] {
             atEnd = toEnd;
             seekTarget = position;
+            segmentStart = target;
             frames->forget();
             relay->newEpoch();
             gst_element_seek_simple(pipeline(), GST_FORMAT_TIME,

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cstdio>
@@ -15,6 +16,15 @@ constexpr int kUsageError = 2;
 void printErr(const QString& text)
 {
     std::fputs(qPrintable(text), stderr);
+}
+
+// A URI of another scheme (http:, smb:, data:, ...) that names no local file: the player
+// opens local files only, and fetches nothing.
+bool isOtherUri(const QString& argument)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return scheme.match(argument).hasMatch() && !argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+        && !QFileInfo::exists(argument);
 }
 
 // A file:// URI stands for its path; anything else is taken as a path, "#" and all.
@@ -71,6 +81,11 @@ CommandLine readCommandLine(const QStringList& arguments)
     if (files.isEmpty())
         return {};
     const QString first = files.takeFirst();
+    if (isOtherUri(first)) {
+        printErr(QStringLiteral("%1: %2 is not a local file; give a path or a file:// URI\n")
+                     .arg(QCoreApplication::applicationName(), first));
+        return {QString(), kUsageError};
+    }
     if (!files.isEmpty())
         printErr(QStringLiteral("%1: one file at a time; opening %2, ignoring %3\n")
                      .arg(QCoreApplication::applicationName(), first, files.join(QLatin1String(", "))));

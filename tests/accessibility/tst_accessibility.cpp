@@ -55,6 +55,29 @@ QStringList enabledButtons()
     return names;
 }
 
+// The buttons as the bar paints them, left to right, in the bar's coordinates: each is a
+// raised Windows button, its outer left column in the palette's Light colour and its outer
+// right column in Shadow. Read along the bar's third row, above any glyph.
+QList<QRect> paintedButtons(TMediaPlayer* mp)
+{
+    const QImage image = mp->grab().toImage();
+    const QRgb light = mp->palette().color(QPalette::Light).rgb();
+    const QRgb shadow = mp->palette().color(QPalette::Shadow).rgb();
+    const int y = 2;
+    QList<QRect> buttons;
+    int left = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb here = image.pixel(x, y);
+        if (here == light && (x == 0 || image.pixel(x - 1, y) == shadow))
+            left = x;
+        else if (here == shadow && left >= 0 && (x + 1 == image.width() || image.pixel(x + 1, y) == light)) {
+            buttons.append(QRect(left, 0, x - left + 1, image.height()));
+            left = -1;
+        }
+    }
+    return buttons;
+}
+
 QAccessibleInterface* barButton(const QString& name)
 {
     QAccessibleInterface* b = bar();
@@ -169,6 +192,8 @@ private slots:
     {
         QAccessibleInterface* b = bar();
         QCOMPARE(b->childCount(), 6);
+        const QList<QRect> painted = paintedButtons(Form1->MediaPlayer1);
+        QCOMPARE(painted.size(), 6);
         QStringList names;
         for (int i = 0; i < b->childCount(); ++i) {
             QAccessibleInterface* c = b->child(i);
@@ -177,7 +202,8 @@ private slots:
             QCOMPARE(c->parent(), b);
             QVERIFY(c->state().disabled);
             QVERIFY(c->actionInterface()->actionNames().isEmpty());
-            const QRect r = Form1->MediaPlayer1->buttonRect(Form1->MediaPlayer1->shownButtons().at(i));
+            // Where the button is drawn on the screen, which is where a reader's pointer goes.
+            const QRect r = painted.at(i);
             QCOMPARE(c->rect(), QRect(Form1->MediaPlayer1->mapToGlobal(r.topLeft()), r.size()));
             QCOMPARE(b->childAt(c->rect().center().x(), c->rect().center().y()), c);
         }

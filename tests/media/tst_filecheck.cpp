@@ -7,6 +7,7 @@
 
 #include "Fixtures.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -174,6 +175,11 @@ private slots:
         QTest::newRow("fmt, data") << riff(fmt + sound) << none;
         QTest::newRow("a LIST chunk first, odd-sized and padded") << riff("LIST" + le(5, 4) + "INFOx" + '\0' + fmt + sound) << none;
         QTest::newRow("data cut short") << riff(fmt + sound).chopped(1000) << none;
+        // wavparse sends no end for this; the device ends it once it stands at its end.
+        const QByteArray twoSeconds = "data" + le(88200, 4) + QByteArray(88200, '\0');
+        QTest::newRow("data cut inside a sample") << riff(fmt + twoSeconds).chopped(1) << none;
+        // Its parser reads to the end of the file at once, and the position answers the end.
+        QTest::newRow("a chunk after the data, cut short") << riff(fmt + twoSeconds + "LIST" + le(4, 4) + "INFO").chopped(1) << none;
         QTest::newRow("no data chunk") << riff(fmt) << "holds no sound";
         QTest::newRow("cut inside fmt") << riff(fmt).left(24) << "ends inside its format";
         QTest::newRow("cut inside the data chunk's header") << riff(fmt + sound).left(40) << "ends inside a chunk's header";
@@ -210,9 +216,18 @@ private:
             QCOMPARE(QString::fromUtf8(error.what()), found);
             return;
         }
+        // Played means in real time to the end: media that "ends" at once has not played.
+        QVERIFY(!device.hasVideo()); // so length and position are in milliseconds
+        const qint32 length = device.length();
         QSignalSpy ended(&device, &media::MediaDevice::endReached);
+        QElapsedTimer played;
+        played.start();
         device.play();
         QVERIFY(ended.wait(10000));
+        const qint64 elapsed = played.elapsed();
+        QCOMPARE(device.position(), length);
+        QVERIFY2(elapsed >= length * 3 / 4,
+                 qPrintable(QStringLiteral("ended %1 ms after play; the media lasts %2 ms").arg(elapsed).arg(length)));
     }
 
 private slots:

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,8 +19,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -31,6 +35,50 @@ using testkit::fixture;
 using testkit::frameIndex;
 
 namespace {
+
+// Tells when a pipeline's own end of stream has passed its bus's sync handler, where the
+// device queues it for the Qt thread: GStreamer's bus log is the one witness of that which
+// needs no event loop. The log reads "[msg P] posting on bus eos message: ..., element
+// 'pipelineN'", then "[msg P] dropped" once the sync handler has taken it.
+class PipelineEndWatch {
+public:
+    PipelineEndWatch()
+    {
+        gst_debug_remove_log_function(gst_debug_log_default);
+        gst_debug_add_log_function(&PipelineEndWatch::log, this, nullptr);
+        gst_debug_set_threshold_for_name("GST_BUS", GST_LEVEL_DEBUG);
+    }
+    ~PipelineEndWatch()
+    {
+        gst_debug_unset_threshold_for_name("GST_BUS");
+        gst_debug_remove_log_function_by_data(this);
+        gst_debug_add_log_function(gst_debug_log_default, nullptr, nullptr);
+    }
+    PipelineEndWatch(const PipelineEndWatch&) = delete;
+    PipelineEndWatch& operator=(const PipelineEndWatch&) = delete;
+
+    bool posted() const { return posted_; }
+
+private:
+    static void log(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*, gint, GObject*,
+                    GstDebugMessage* message, gpointer data)
+    {
+        if (std::strcmp(gst_debug_category_get_name(category), "GST_BUS") != 0)
+            return;
+        auto* self = static_cast<PipelineEndWatch*>(data);
+        const QString text = QString::fromUtf8(gst_debug_message_get(message));
+        static const QRegularExpression posting(QStringLiteral(R"(^(\[msg 0x[0-9a-f]+\]) posting on bus eos message: .* element 'pipeline\d+')"));
+        std::lock_guard lock(self->mutex_);
+        if (const QRegularExpressionMatch m = posting.match(text); m.hasMatch())
+            self->end_ = m.captured(1);
+        else if (!self->end_.isEmpty() && text == self->end_ + QStringLiteral(" dropped"))
+            self->posted_ = true;
+    }
+
+    std::mutex mutex_;
+    QString end_; // "[msg P]" of the pipeline's end
+    std::atomic<bool> posted_{false};
+};
 
 // Keeps the newest frame only, as a view would.
 struct FrameWatch {
@@ -320,16 +368,16 @@ void TestMediaDevice::staleEndAfterSeek()
     MediaDevice device;
     device.open(fixture("tone.wav"));
     QSignalSpy ends(&device, &MediaDevice::endReached);
+    PipelineEndWatch end;
     device.play();
-    // Without running the event loop, so that the end stays queued: until the stream has
-    // played through, and a little longer for the sink to post its end.
+    // Without running the event loop, so that the end stays queued for the Qt thread.
     QDeadlineTimer bound(10000);
-    while (device.position() < device.length() && !bound.hasExpired())
+    while (!end.posted() && !bound.hasExpired())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QVERIFY2(end.posted(), "the pipeline posted no end within 10 s");
 
     device.seek(0);
-    QTest::qWait(300); // the queued end is delivered now, if at all
+    QCoreApplication::sendPostedEvents(); // the stale end is delivered now
     QCOMPARE(ends.count(), 0);
     QCOMPARE(device.mode(), Mode::Playing);
     QVERIFY(device.position() < device.length());
@@ -635,10 +683,12 @@ void TestMediaDevice::closeFromSignal()
     device->play();
     QTRY_VERIFY_WITH_TIMEOUT(acted > 0, 10000);
     QTest::qWait(200); // an absence check, so a fixed window: what was still queued arrives, harmless
-    if (action == "destroy") {
-        QVERIFY(!device);
-        return;
-    }
+    // Nothing of the closed or destroyed media reached the receiver after the answer; a
+    // reopened device shows the new file's first frame.
+    if (action != "reopen")
+        QCOMPARE(acted, 1);
+    if (action == "destroy")
+        device = std::make_unique<MediaDevice>(); // and a new device works as the first did
     QCOMPARE(device->isOpen(), action == "reopen");
     device->open(fixture("video.avi"));
     QCOMPARE(device->length(), 25);

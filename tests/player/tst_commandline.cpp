@@ -6,6 +6,7 @@
 #include "Fixtures.h"
 
 #include <QProcess>
+#include <QTcpServer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -55,10 +56,14 @@ Run runToEnd(const QStringList& arguments, const QProcessEnvironment& environmen
 class tst_PlayerCommandLine : public QObject {
     Q_OBJECT
 
+    // A web server on the loopback that no row may reach: the player fetches nothing.
+    QTcpServer m_web;
+
 private slots:
     void initTestCase()
     {
         QVERIFY2(testkit::fixturesPresent(), "ORVANNE_FIXTURES must name the folder made by make-fixtures.sh");
+        QVERIFY(m_web.listen(QHostAddress::LocalHost));
     }
 
     // Each row ends by itself, with what it printed where.
@@ -82,6 +87,13 @@ private slots:
         QTest::newRow("unknown long option") << QStringList{"--bogus", fixture("video.avi")} << 2 << QString()
                                              << "^orvanne-player: Unknown option 'bogus'.\\n\\n" + usage;
         QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << QString() << "Unknown option 'x'[\\s\\S]*" + usage;
+        // Only local files are opened: a URI of another scheme is refused in words.
+        const QString web = QStringLiteral("http://127.0.0.1:%1/tone.wav").arg(m_web.serverPort());
+        for (const QString& uri : {web, QStringLiteral("smb://127.0.0.1/share/tone.wav"),
+                                   QStringLiteral("data:audio/wav;base64,UklGRiQAAABXQVZFZm10IBAAAAABAAEA")})
+            QTest::addRow("%s URI", qPrintable(uri.section(u':', 0, 0) + u':'))
+                << QStringList{uri} << 2 << QString()
+                << "^orvanne-player: " + QRegularExpression::escape(uri) + " is not a local file; give a path or a file:// URI\\n$";
     }
     void printsAndEnds()
     {
@@ -103,6 +115,7 @@ private slots:
             QCOMPARE(run.err, QString());
         else
             QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(run.err));
+        QVERIFY2(!m_web.waitForNewConnection(0), "the program connected to the web server");
     }
 
     // With two files the program starts (it is ended here) and says which one it ignores.

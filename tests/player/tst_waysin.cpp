@@ -7,8 +7,11 @@
 #include "PlayerTest.h"
 
 #include <QMimeData>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace player_test;
 
@@ -141,41 +144,102 @@ private slots:
         }
     }
 
-    // A file that does not exist (only the dialog refuses those): the error box, the state a
-    // failed open leaves, and then a player that opens the next file.
-    void missingFile_data()
+    // What is no file to play (the dialog itself refuses these, or goes into the folder):
+    // the error box in words, the state a failed open leaves, and then a player that opens
+    // the next file. The words are the device's; each row names a part of them.
+    void notOpenable_data()
     {
         QTest::addColumn<Way>("way");
         QTest::addColumn<QString>("before");
-        QTest::addColumn<QString>("file");
-        addWays("first", QString(), "missing.avi", {Way::Drop, Way::CommandLine});
-        addWays("after a video", "video.avi", "missing.avi", {Way::Drop, Way::CommandLine});
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("words");
+        const QList<Way> both{Way::Drop, Way::CommandLine};
+        for (Way way : both) {
+            const char* by = way == Way::Drop ? "drop" : "command line";
+            QTest::addRow("missing file: %s", by) << way << QString() << "missing" << "for reading: no such file.";
+            QTest::addRow("missing file after a video: %s", by) << way << "video.avi" << "missing" << "for reading: no such file.";
+            QTest::addRow("folder: %s", by) << way << "video.avi" << "folder" << "is a directory.";
+            QTest::addRow("device (/dev/zero): %s", by) << way << "video.avi" << "device" << "is not a regular file.";
+            QTest::addRow("named pipe: %s", by) << way << "video.avi" << "fifo" << "is not a regular file.";
+        }
+        // The drag starts over a file that is gone when it is let go.
+        QTest::newRow("file deleted between drag and drop") << Way::Drop << "video.avi" << "deleted" << "for reading: no such file.";
     }
-    void missingFile()
+    void notOpenable()
     {
         QFETCH(Way, way);
         QFETCH(QString, before);
-        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, words);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = dir.filePath(file);
+        QString path = dir.filePath(kind + ".avi");
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == "device")
+            path = QStringLiteral("/dev/zero");
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "deleted")
+            QVERIFY(QFile::copy(fixture("video.avi"), path));
         if (!before.isEmpty())
             QVERIFY(open(fixture(before)));
         QStringList expected = settled(*program).state;
-        expected[0] = "caption Multimedia Player - " + file;
+        expected[0] = "caption Multimedia Player - " + fileNamePart(path);
         expected[1] = "media file " + path;
         expected[2] = "dialog file ";
         expected[6] = QStringLiteral("gauge 0..%1 at 0").arg(Form1->Gauge1->MaxValue());
         expected.last() = "mode mpNotReady";
 
-        QVERIFY(openBy(way, path));
+        if (kind == "deleted") {
+            const std::unique_ptr<QMimeData> data(dragged({path}));
+            const DropVisit visit = dropOnWindow(*data, QPoint(100, 60), Qt::CopyAction, [&] { QVERIFY(QFile::remove(path)); });
+            QVERIFY(visit.enterTaken); // it was a file when the drag came in
+            QVERIFY(visit.dropTaken);
+            QVERIFY(waitFor([&] { return Form1->Caption() == "Multimedia Player - " + fileNamePart(path); }));
+        } else {
+            QVERIFY(openBy(way, path));
+        }
         const Outcome outcome = settled(*program);
         QCOMPARE(outcome.state, expected);
         QCOMPARE(outcome.errors, QStringList{errorBoxText(frameworkMessage(path))});
+        QVERIFY2(outcome.errors.first().contains(words), qPrintable(outcome.errors.first()));
+        QVERIFY2(outcome.errors.first().contains(path), qPrintable(outcome.errors.first()));
         QCOMPARE(outcome.frame, -1);
 
         QVERIFY(open(fixture("video.avi")));
         QTRY_COMPARE(shownFrame(), 1);
+    }
+
+    // A name of 4,000 characters (in folders of 200), dropped or on the command line, opens
+    // as it does through the dialog (tst_robust_badfiles).
+    void longName_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("file");
+        addWays("4000 characters", QString(), QString(), {Way::Drop, Way::CommandLine});
+    }
+    void longName()
+    {
+        QFETCH(Way, way);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString relative;
+        const int base = int(dir.path().size()) + 1;
+        while (base + relative.size() + 200 < 4000 - 20)
+            relative += QString(199, u'x') + u'/';
+        relative += QString(4000 - base - int(relative.size()) - 4, u'y') + QStringLiteral(".avi");
+        const QString path = dir.filePath(relative);
+        QCOMPARE(path.size(), 4000);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(QFile::copy(fixture("video.avi"), path));
+        QVERIFY(openBy(way, path));
+        const Outcome outcome = settled(*program);
+        QCOMPARE(outcome.errors, QStringList());
+        QCOMPARE(Form1->MediaPlayer1->FileName(), path);
+        QCOMPARE(Form1->MediaPlayer1->Length(), 25);
+        QCOMPARE(outcome.frame, 1);
     }
 
     // Wherever on the window the file is let go, over a control or over the picture.
@@ -202,14 +266,29 @@ private slots:
         QCOMPARE(Form1->ClientHeight(), 96);
     }
 
-    // Several files dropped at once: the first is opened.
+    // Several files dropped at once: the first is opened, the others are left alone.
+    void dropSeveral_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("two files") << 2;
+        QTest::newRow("500 files") << 500;
+    }
     void dropSeveral()
     {
-        const std::unique_ptr<QMimeData> data(dragged({fixture("tone.wav"), fixture("video.avi")}));
+        QFETCH(int, count);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList files{fixture("tone.wav")};
+        for (int i = 1; i < count; ++i) {
+            files << dir.filePath(QStringLiteral("video %1.avi").arg(i));
+            QVERIFY(QFile::link(fixture("video.avi"), files.last()));
+        }
+        const std::unique_ptr<QMimeData> data(dragged(files));
         QVERIFY(dropOnWindow(*data).dropTaken);
         QTRY_COMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - tone.wav"));
         QCOMPARE(Form1->MediaPlayer1->FileName(), fixture("tone.wav"));
         QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpStopped);
+        QCOMPARE(settled(*program).errors, QStringList());
     }
 
     // Anything but a local file is refused as it enters, as it moves (the cursor shows it

@@ -44,10 +44,11 @@ fail() {
 # The visible top-level windows of the player, newest last.
 windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
 
-# Waits (up to 20 s) until the player shows a window named exactly $1; prints its id.
+# Waits (up to $2 seconds, 20 by default) until the player shows a window named exactly $1;
+# prints its id. Gives up at once when the player has ended.
 window_named() {
   local name=$1 w
-  for _ in $(seq 200); do
+  for _ in $(seq $((${2:-20} * 10))); do
     kill -0 "$pid" 2>/dev/null || return 1
     for w in $(windows); do
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$name" ] && { echo "$w"; return 0; }
@@ -183,12 +184,18 @@ if start_player; then
   fi
 fi
 
+# The box follows an open that the device bounds itself (its 10 s preroll wait), so it comes
+# unless the player hangs. Under AddressSanitizer on two busy cores it once took over 20 s,
+# the old bound here; it shows in 0.1-1 s as a rule. Wait for it while the player runs, up
+# to 120 s, and print how long it took, so a slow box is seen and only a missing one fails.
 case="closing while the error box of a failed open is showing"
 if start_player; then
   click_client "$main" 20 28
   if dialog=$(other_window "$main"); then
     answer_dialog "$dialog" "$fixtures/notmedia.avi"
-    if window_named "orvanne-player" >/dev/null; then
+    asked=$(now_ms)
+    if window_named "orvanne-player" 120 >/dev/null; then
+      echo "NOTE: $case: the error box showed $(($(now_ms) - asked)) ms after the name was given"
       close_and_time
     else
       fail "$case: the error box never showed"

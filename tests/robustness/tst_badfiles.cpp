@@ -1,7 +1,8 @@
 // The program over every kind of bad input a user can pick: each is opened through the real
-// open dialog after a good video, and either plays normally or shows the framework's message
-// in the error box, leaving the window as a failed open must leave it. A good file then
-// opens normally. Each row logs its outcome and the time from the dialog to the error box
+// open dialog after a good video and has one outcome, the same every run: it plays to its
+// end, or it opens and then fails while playing, or the error box shows the framework's
+// message and the window is left as a failed open must leave it. A good file then opens
+// normally. Each row logs its outcome and the time from the dialog to the error box
 // (printed for tests/robustness/README.md, never asserted).
 //
 // Bounds: an open gives up after the device's 10 s preroll wait, and closing a pipeline that
@@ -20,7 +21,6 @@
 #include <sys/stat.h>
 
 #include <tuple>
-#include <unistd.h>
 
 using namespace player_test;
 
@@ -30,7 +30,12 @@ constexpr int kPlayBoundMs = 15000;
 // What the error box says when the framework never answers the open.
 const QString kNoAnswer = QStringLiteral("Unknown error code");
 
-enum class Expect { Error, Plays, Either };
+// What a row's input does; each row names one. EndsAtOnce: opens, and Play ends without
+// an error at once, as nothing plays after what the open shows.
+enum class Expect { Error, Plays, EndsAtOnce, FailsPlaying };
+
+// Every video fixture runs at 10 frames a second (make-fixtures.sh).
+constexpr int kFrameMs = 100;
 
 QByteArray readAll(const QString& path)
 {
@@ -114,27 +119,42 @@ private:
         QVERIFY(!shownSurface());
     }
 
-    // After a successful open of a damaged file: play it, and it must end or fail in time.
-    QString playToTheEnd()
+    // After a successful open: Play, and the media must end or fail within kPlayBoundMs.
+    // Ended means the end reported and the position at the length; played to the end also
+    // means at least three quarters of the media's duration taken (for a picture, from the
+    // first frame, which the open shows, to the start of the last, where its end comes):
+    // media that "ends" at once has not played.
+    void playToTheEnd(Expect expect, QString& outcome)
     {
         TMediaPlayer* mp = Form1->MediaPlayer1;
-        if (mp->Length() == 0)
-            return QStringLiteral("opened, length 0");
+        const int length = mp->Length();
+        const int lengthMs = shownSurface() ? std::max(length - 1, 0) * kFrameMs : length;
         clickBar(TMediaPlayer::btPlay);
         QElapsedTimer played;
         played.start();
         const bool settled = waitFor([&] { return mp->Mode() != TMediaPlayer::mpPlaying || !m_program->errors.shown().isEmpty(); },
                                      kPlayBoundMs);
-        if (!settled)
-            return QStringLiteral("HUNG while playing");
+        const qint64 elapsed = played.elapsed();
+        QVERIFY2(settled, "HUNG while playing: neither ended nor failed");
         // A failure stops the media first and reaches the error box queued after it; a
         // media that just ended sends none (so this window is an absence check).
         waitFor([&] { return !m_program->errors.shown().isEmpty(); }, 500);
         const QStringList errors = m_program->errors.take();
-        if (!errors.isEmpty())
-            return QStringLiteral("opened (length %1), failed while playing after %2 ms: %3")
-                .arg(mp->Length()).arg(played.elapsed()).arg(errors.join(u' '));
-        return QStringLiteral("opened, played to the end (length %1) in %2 ms").arg(mp->Length()).arg(played.elapsed());
+        if (expect == Expect::FailsPlaying) {
+            QVERIFY2(errors.size() == 1, qPrintable(QStringLiteral("expected one error while playing, got: ") + errors.join(u'|')));
+            outcome = QStringLiteral("opened (length %1), failed while playing after %2 ms: %3").arg(length).arg(elapsed).arg(errors.first());
+            return;
+        }
+        QVERIFY2(errors.isEmpty(), qPrintable(QStringLiteral("failed while playing: ") + errors.join(u' ')));
+        QCOMPARE(mp->Mode(), TMediaPlayer::mpStopped);
+        QCOMPARE(mp->Position(), length);
+        if (expect == Expect::EndsAtOnce) {
+            outcome = QStringLiteral("opened (length %1), Play ended at once").arg(length);
+            return;
+        }
+        QVERIFY2(elapsed >= lengthMs * 3 / 4,
+                 qPrintable(QStringLiteral("\"ended\" %1 ms after Play; the media lasts %2 ms").arg(elapsed).arg(lengthMs)));
+        outcome = QStringLiteral("opened, played to the end (length %1) in %2 ms").arg(length).arg(elapsed);
     }
 
     void record(const QString& input, const QString& outcome, const QString& time, const QString& next)
@@ -143,9 +163,10 @@ private:
     }
 
     // The whole row: good video, then the bad input through the dialog, then a good video.
-    // duringOpen runs when the dialog has taken the name, before the open.
+    // length: what an input that opens must open as (frames for a picture, else ms); -1
+    // for an error. duringOpen runs when the dialog has taken the name, before the open.
     void tryInput(const QString& label, const QString& path, Expect expect, const QString& messagePart = {},
-                  const std::function<void()>& duringOpen = {})
+                  int length = -1, const std::function<void()>& duringOpen = {})
     {
         openGoodVideo();
         if (QTest::currentTestFailed())
@@ -167,7 +188,7 @@ private:
         QString time = QStringLiteral("-");
         if (!errors.isEmpty()) {
             QCOMPARE(errors.size(), 1);
-            QVERIFY2(expect != Expect::Plays, qPrintable(errors.first()));
+            QVERIFY2(expect == Expect::Error, qPrintable(QStringLiteral("the open failed: ") + errors.first()));
             if (!messagePart.isEmpty())
                 QVERIFY2(errors.first().contains(messagePart), qPrintable(errors.first()));
             // The framework's words: which of its elements speaks first may vary between
@@ -181,10 +202,10 @@ private:
             QVERIFY2(expect != Expect::Error, "the open succeeded");
             QCOMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpStopped);
             QCOMPARE(Form1->Caption(), QStringLiteral("Multimedia Player - ") + fileNamePart(path));
-            outcome = playToTheEnd();
-            QVERIFY2(!outcome.startsWith(QLatin1String("HUNG")), qPrintable(outcome));
-            if (expect == Expect::Plays)
-                QVERIFY2(outcome.contains(QLatin1String("played to the end")), qPrintable(outcome));
+            QCOMPARE(Form1->MediaPlayer1->Length(), length);
+            playToTheEnd(expect, outcome);
+            if (QTest::currentTestFailed())
+                return;
         }
         qInfo("%s: %s (%s)", qPrintable(label), qPrintable(outcome), qPrintable(time));
 
@@ -231,48 +252,53 @@ private slots:
         QTest::addColumn<qsizetype>("keep"); // bytes kept; -1: the whole file
         QTest::addColumn<int>("expect");
         QTest::addColumn<QString>("messagePart"); // empty: any message of the framework's own
+        QTest::addColumn<int>("length");          // as opened: frames for a picture, else ms; -1: refused
 
-        QTest::newRow("zero-byte file (empty.wav)") << "empty.wav" << qsizetype(-1) << int(Expect::Error) << QString();
-        QTest::newRow("text named .avi") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString();
-        QTest::newRow("valid AVI, stream no decoder reads") << "undecodable.avi" << qsizetype(-1) << int(Expect::Error) << QString();
-        QTest::newRow("valid AVI, pictures garbled") << "garbled.avi" << qsizetype(-1) << int(Expect::Error) << QString();
-        QTest::newRow("AVI claiming 2147483647 x 2147483647") << "huge.avi" << qsizetype(-1) << int(Expect::Either) << QString();
+        QTest::newRow("zero-byte file (empty.wav)") << "empty.wav" << qsizetype(-1) << int(Expect::Error) << QString() << -1;
+        QTest::newRow("text named .avi") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString() << -1;
+        QTest::newRow("valid AVI, stream no decoder reads") << "undecodable.avi" << qsizetype(-1) << int(Expect::Error) << QString() << -1;
+        QTest::newRow("valid AVI, pictures garbled") << "garbled.avi" << qsizetype(-1) << int(Expect::Error) << QString() << -1;
+        QTest::newRow("AVI claiming 2147483647 x 2147483647") << "huge.avi" << qsizetype(-1) << int(Expect::Plays) << QString() << 25;
         // Refused where the decoded size first shows: each frame would be converted at 3.4 GiB.
         QTest::newRow("raw AVI claiming 30000 x 30000") << "huge-raw.avi" << qsizetype(-1) << int(Expect::Error)
-                                                        << "30000 x 30000 pixels";
-        QTest::newRow("MIDI without notes") << "silent.mid" << qsizetype(-1) << int(Expect::Either) << QString();
+                                                        << "30000 x 30000 pixels" << -1;
+        QTest::newRow("MIDI without notes") << "silent.mid" << qsizetype(-1) << int(Expect::EndsAtOnce) << QString() << 0;
         // Refused before midiparse, which would spin on it for good.
         QTest::newRow("MIDI with a stray system status byte") << "stray-status.mid" << qsizetype(-1)
-                                                              << int(Expect::Error) << "system status byte 0xF4";
-        QTest::newRow("WAV cut before its data chunk") << "nodata.wav" << qsizetype(-1) << int(Expect::Error) << "holds no sound";
-        QTest::newRow("Motion JPEG 2000 broken in the middle") << "broken.mj2" << qsizetype(-1) << int(Expect::Either) << QString();
+                                                              << int(Expect::Error) << "system status byte 0xF4" << -1;
+        QTest::newRow("WAV cut before its data chunk") << "nodata.wav" << qsizetype(-1) << int(Expect::Error) << "holds no sound" << -1;
+        QTest::newRow("Motion JPEG 2000 broken in the middle") << "broken.mj2" << qsizetype(-1) << int(Expect::FailsPlaying) << QString() << 25;
 
         // Cut short: inside the headers, just after them, in the middle of the data.
         const qsizetype avi = QFileInfo(fixture("video.avi")).size();
         const qsizetype wav = QFileInfo(fixture("tone.wav")).size();
         const qsizetype mid = QFileInfo(fixture("tune.mid")).size();
-        const QList<std::pair<const char*, qsizetype>> aviCuts{
-            {"inside RIFF header", 10}, {"inside avih", 60}, {"inside strf", 180},
-            {"after the first frame", 2300}, {"in the middle", avi / 2}, {"inside the index", avi - 100}};
-        for (const auto& [where, at] : aviCuts)
-            QTest::addRow("AVI cut %s (%lld bytes)", where, qlonglong(at)) << "video.avi" << at << int(Expect::Either) << QString();
+        const QString demux = QStringLiteral("Could not demultiplex stream.");
+        // Cut after the first frame, the second is cut too: the open shows the one frame.
+        const QList<std::tuple<const char*, qsizetype, Expect, QString, int>> aviCuts{
+            {"inside RIFF header", 10, Expect::Error, "Could not determine type of stream.", -1},
+            {"inside avih", 60, Expect::Error, demux, -1}, {"inside strf", 180, Expect::Error, demux, -1},
+            {"after the first frame", 2300, Expect::EndsAtOnce, {}, 2}, {"in the middle", avi / 2, Expect::Plays, {}, 13},
+            {"inside the index", avi - 100, Expect::Plays, {}, 25}};
+        for (const auto& [where, at, expect, message, length] : aviCuts)
+            QTest::addRow("AVI cut %s (%lld bytes)", where, qlonglong(at)) << "video.avi" << at << int(expect) << message << length;
         // Cut inside its first chunks, a WAV file is refused by the WAV check, in its words.
-        const QList<std::tuple<const char*, qsizetype, Expect, QString>> wavCuts{
-            {"inside RIFF header", 6, Expect::Error, {}}, {"inside fmt", 24, Expect::Error, "ends inside its format"},
-            {"inside data header", 40, Expect::Error, "ends inside a chunk's header"},
-            {"in the middle, odd", wav / 2 + 1, Expect::Either, {}}, {"one byte short", wav - 1, Expect::Either, {}}};
-        for (const auto& [where, at, expect, message] : wavCuts)
-            QTest::addRow("WAV cut %s (%lld bytes)", where, qlonglong(at)) << "tone.wav" << at << int(expect) << message;
+        const QList<std::tuple<const char*, qsizetype, Expect, QString, int>> wavCuts{
+            {"inside RIFF header", 6, Expect::Error, {}, -1}, {"inside fmt", 24, Expect::Error, "ends inside its format", -1},
+            {"inside data header", 40, Expect::Error, "ends inside a chunk's header", -1},
+            {"in the middle, odd", wav / 2 + 1, Expect::Plays, {}, 750}, {"one byte short", wav - 1, Expect::Plays, {}, 1500}};
+        for (const auto& [where, at, expect, message, length] : wavCuts)
+            QTest::addRow("WAV cut %s (%lld bytes)", where, qlonglong(at)) << "tone.wav" << at << int(expect) << message << length;
         // The MIDI check names each cut, the same way every run.
         const QList<std::tuple<const char*, qsizetype, QString>> midCuts{
             {"inside MThd", 9, "ends inside its header"}, {"after MThd", 14, "ends before its track 1 of 1"},
             {"inside MTrk header", 18, "ends inside a chunk's header"},
             {"in the middle of the notes", 34, "ends inside a track"}, {"inside end of track", mid - 2, "ends inside a track"}};
         for (const auto& [where, at, message] : midCuts)
-            QTest::addRow("MIDI cut %s (%lld bytes)", where, qlonglong(at)) << "tune.mid" << at << int(Expect::Error) << message;
+            QTest::addRow("MIDI cut %s (%lld bytes)", where, qlonglong(at)) << "tune.mid" << at << int(Expect::Error) << message << -1;
         // Other types of fixture under the wrong name.
-        QTest::newRow("text named .wav") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString();
-        QTest::newRow("text named .mid") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString();
+        QTest::newRow("text named .wav") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString() << -1;
+        QTest::newRow("text named .mid") << "notmedia.avi" << qsizetype(-1) << int(Expect::Error) << QString() << -1;
     }
 
     void badContent()
@@ -281,6 +307,7 @@ private slots:
         QFETCH(qsizetype, keep);
         QFETCH(int, expect);
         QFETCH(QString, messagePart);
+        QFETCH(int, length);
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
         QString name = fixtureName;
         if (tag.startsWith(QLatin1String("text named ")))
@@ -289,7 +316,7 @@ private slots:
             name = QStringLiteral("cut%1-%2").arg(keep).arg(fixtureName);
         const QString path = cut(fixtureName, keep, name);
         QVERIFY(!path.isEmpty());
-        tryInput(tag, path, Expect(expect), messagePart);
+        tryInput(tag, path, Expect(expect), messagePart, length);
     }
 
     // Things that are not files, and files that change under the player.
@@ -330,7 +357,7 @@ private slots:
             } else {
                 change = [path] { QFile(path).resize(400); };
             }
-            tryInput(tag, path, Expect::Error, message, change);
+            tryInput(tag, path, Expect::Error, message, -1, change);
         }
     }
 
@@ -405,7 +432,7 @@ private slots:
         QVERIFY(writeAll(path, readAll(fixture("video.avi"))));
         if (relative.startsWith(u'x'))
             QCOMPARE(path.size(), 4000);
-        tryInput(QStringLiteral("path with ") + QString::fromUtf8(QTest::currentDataTag()), path, Expect::Plays);
+        tryInput(QStringLiteral("path with ") + QString::fromUtf8(QTest::currentDataTag()), path, Expect::Plays, {}, 25);
     }
 
     // The file goes away or is cut short while it plays.
@@ -486,51 +513,34 @@ private slots:
         QVERIFY2(!messages.contains(QStringLiteral("Unknown error code")), qPrintable(messages.join(u'|')));
     }
 
-    // Root reads every file, so this runs as 'nobody' in a child process where it can.
+    // Root reads every file through its capability to override file permissions; as root
+    // this runs again in a child without that capability (same user, so the fixtures and
+    // the build stay reachable wherever the tree lies), never skipped.
     void unreadableFile()
     {
-        if (::geteuid() == 0) {
+        const QString path = scratch("locked.avi");
+        QVERIFY(writeAll(path, readAll(fixture("video.avi"))));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        if (QFile(path).open(QIODevice::ReadOnly)) {
             const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-            if (setpriv.isEmpty())
-                QSKIP("running as root and setpriv is missing: root reads every file");
+            QVERIFY2(!setpriv.isEmpty(), "this user reads a file with no read permission, and setpriv (util-linux) is missing");
+            const QString caps = QStringLiteral("-dac_override,-dac_read_search");
             QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            QTemporaryDir home; // nobody's own home, for GStreamer's registry cache
-            QVERIFY(home.isValid());
-            QVERIFY(QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
-            env.insert(QStringLiteral("HOME"), home.path());
-            env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path());
-            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-            env.insert(QStringLiteral("TMPDIR"), home.path());
-            child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::MergedChannels);
-            const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                       QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                                       QCoreApplication::applicationFilePath()};
-            // First whether nobody may run this program and read the fixtures at all.
-            child.start(setpriv, asNobody + QStringList{QStringLiteral("-functions")});
-            const bool ran = child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit
-                && child.exitCode() == 0 && QFileInfo(fixture("video.avi")).permission(QFileDevice::ReadOther);
-            if (!ran)
-                QSKIP(qPrintable(QStringLiteral("running as root, and user nobody cannot run this test or read the fixtures here: ")
-                                 + QString::fromLocal8Bit(child.readAll()).left(300)));
-            child.start(setpriv, asNobody + QStringList{QStringLiteral("unreadableFile")});
+            child.start(setpriv, {QStringLiteral("--inh-caps=") + caps, QStringLiteral("--bounding-set=") + caps,
+                                  QStringLiteral("--"), QCoreApplication::applicationFilePath(), QStringLiteral("unreadableFile")});
             QVERIFY(child.waitForFinished(60000));
             const QString output = QString::fromLocal8Bit(child.readAll());
-            qInfo("as nobody:\n%s", qPrintable(output));
+            qInfo("without the capability:\n%s", qPrintable(output));
             QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
             QVERIFY2(output.contains(QLatin1String("PASS   : tst_BadFiles::unreadableFile()")), qPrintable(output));
+            QVERIFY2(!output.contains(QLatin1String("SKIP")), qPrintable(output));
             for (const QString& line : output.split(u'\n'))
                 if (line.startsWith(QLatin1String("| file without read permission")))
                     m_table << line;
             return;
         }
-        const QString path = scratch("locked.avi");
-        QVERIFY(writeAll(path, readAll(fixture("video.avi"))));
-        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
-        QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "this user reads a file with no read permission");
-        tryInput(QStringLiteral("file without read permission"), path, Expect::Error);
+        tryInput(QStringLiteral("file without read permission"), path, Expect::Error, QStringLiteral("for reading"));
     }
 };
 

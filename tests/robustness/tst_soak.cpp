@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QTest>
 #include <QWidget>
 
@@ -54,8 +55,14 @@ private slots:
         player->setGeometry(48, 16, 169, 25);
         display.show();
 
-        int errors = 0; // broken.mj2 fails while it plays; the box would wait for a click
-        TApplication::instance()->OnException = [&errors](const QString&) { ++errors; };
+        // Only notmedia.avi fails to open, and only broken.mj2 may fail while it plays (its
+        // broken middle comes about 0.2 s in, so most rounds end before it); the box would
+        // wait for a click, so errors are counted by the file that was playing.
+        const QString failsToOpen = QStringLiteral("notmedia.avi");
+        const QString mayFailPlaying = QStringLiteral("broken.mj2");
+        QString current;
+        QMap<QString, int> errors;
+        TApplication::instance()->OnException = [&](const QString&) { ++errors[current]; };
         // ORVANNE_SOAK_ROUNDS lengthens the run for a closer look.
 #if defined(__SANITIZE_ADDRESS__)
         constexpr int kDefaultRounds = kWarmUp * 2; // sanitized: each round costs several times the CPU
@@ -65,10 +72,12 @@ private slots:
             : kDefaultRounds;
         QList<qint64> rss;
         int opened = 0;
+        QStringList threw;
         QElapsedTimer elapsed;
         elapsed.start();
         for (int round = 0; round < kRounds; ++round) {
-            player->setFileName(testkit::fixture(files[round % files.size()]));
+            current = files[round % files.size()];
+            player->setFileName(testkit::fixture(current));
             try {
                 player->Open();
                 ++opened;
@@ -77,7 +86,7 @@ private slots:
                 player->Play();
                 QTest::qWait(60); // the workload: each round plays this long; nothing waits on it
             } catch (const Exception&) {
-                // notmedia.avi: the error path is part of the soak too
+                threw << current; // the error path is part of the soak too
             }
             player->Close();
             QCoreApplication::processEvents();
@@ -91,12 +100,22 @@ private slots:
         const qint64 beforeLast = rss[rss.size() - kMeasured - 1];
         const qint64 lastPeak = *std::max_element(rss.end() - kMeasured, rss.end());
         TApplication::instance()->OnException = nullptr;
-        qInfo("%d errors shown", errors);
+        for (auto it = errors.cbegin(); it != errors.cend(); ++it)
+            qInfo("%s: %d errors while playing", qPrintable(it.key()), it.value());
         qInfo("%d rounds (%d opened) in %lld ms; resident memory %lld KiB after %d rounds, %lld KiB at the end, "
               "peak after warm-up %lld KiB (growth %lld KiB)",
               kRounds, opened, qlonglong(elapsed.elapsed()), qlonglong(atWarmUp), kWarmUp, qlonglong(rss.last()),
               qlonglong(peak), qlonglong(peak - atWarmUp));
         QVERIFY(atWarmUp > 0);
+        // The soak holds only if the rounds did their work: every open and play but notmedia.avi's.
+        threw.removeDuplicates();
+        QCOMPARE(threw, QStringList{failsToOpen});
+        int failedOpens = 0;
+        for (int round = 0; round < kRounds; ++round)
+            failedOpens += files[round % files.size()] == failsToOpen;
+        QCOMPARE(opened, kRounds - failedOpens);
+        errors.remove(mayFailPlaying);
+        QVERIFY2(errors.isEmpty(), qPrintable(QStringLiteral("failed while playing: ") + QStringList(errors.keys()).join(u' ')));
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("AddressSanitizer's quarantine holds freed memory: resident size says nothing here (its leak check does)");
 #endif

@@ -137,7 +137,7 @@ void clickBar(TMediaPlayer::TMPBtnType button)
     QTest::mouseClick(Form1->MediaPlayer1, Qt::LeftButton, {}, r.center());
 }
 
-DropVisit dropOnWindow(const QMimeData& data, QPoint at, Qt::DropActions offered)
+DropVisit dropOnWindow(const QMimeData& data, QPoint at, Qt::DropActions offered, const std::function<void()>& beforeDrop)
 {
     QWindow* window = Form1->windowHandle();
     const QPoint pos = Form1->clientArea()->mapTo(Form1, at);
@@ -150,6 +150,8 @@ DropVisit dropOnWindow(const QMimeData& data, QPoint at, Qt::DropActions offered
     QCoreApplication::sendEvent(window, &move);
     visit.moveTaken = move.isAccepted();
     visit.moveAction = move.dropAction();
+    if (beforeDrop)
+        beforeDrop();
     QDropEvent drop(pos, offered, &data, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &drop);
     visit.dropTaken = drop.isAccepted();

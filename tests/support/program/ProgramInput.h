@@ -63,8 +63,10 @@ struct DropVisit {
 // Drags data onto Form1's window at a point of its client area and lets go, as the window
 // system hands a drag from another program to the window: enter, move, drop. The drop is
 // sent even when the drag was refused, which a window system would not do, so that a
-// refusal must hold in the drop as well.
+// refusal must hold in the drop as well. beforeDrop runs between the move and the drop, as
+// the world may change while the user drags.
 DropVisit dropOnWindow(const QMimeData& data, QPoint at = QPoint(100, 60),
-                       Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+                       Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                       const std::function<void()>& beforeDrop = {});
 
 } // namespace player_test
