@@ -6,6 +6,10 @@ GENERATOR ?= Ninja
 SAMPLES   ?= $(HOME)/Videos/orvanne-samples
 CTEST_ARGS ?=
 export GENERATOR
+# Paths in the compiler cache's keys are taken relative to the checkout, so a clone in another
+# folder (CI's) reuses what an earlier build compiled.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 
 SETUP     = bash scripts/setup.sh
 CONFIGURE = bash scripts/configure.sh

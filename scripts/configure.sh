@@ -13,6 +13,11 @@ args=()
 stale=0
 [ -f "$build/CMakeCache.txt" ] ||
   { stale=1; args+=(-G "${GENERATOR:-Ninja}" -DCMAKE_BUILD_TYPE=RelWithDebInfo); }
+# A compiler cache where one is installed (setup.sh test brings it): the Makefile makes its
+# entries independent of the checkout's folder, so clones share them.
+if [ ! -f "$build/CMakeCache.txt" ] && command -v ccache >/dev/null; then
+  args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 # Written at the end of a generate step: missing after a configure that failed.
 [ -f "$build/CMakeFiles/TargetDirectories.txt" ] || stale=1
 for setting in "$@"; do

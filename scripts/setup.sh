@@ -27,8 +27,9 @@ declare -A groups=(
   # close and install tests, a real window manager for the placement tests (openbox),
   # xwininfo, Xlib for the close helper, the launcher and metainfo
   # validators, the icon sizes of the package the install test builds, and a private sound
-  # server (see below) with its client tools (pactl, parec) for the tests that listen
-  [test]="xvfb xauth xdotool openbox x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin
+  # server (see below) with its client tools (pactl, parec) for the tests that listen, and a
+  # compiler cache, as `make test` and `make test-asan` build the same sources twice
+  [test]="ccache xvfb xauth xdotool openbox x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin
     pulseaudio-utils dbus"
   # the .deb (dpkg-shlibdeps), its icon sizes, and the checks `make package` runs on it
   [package]="dpkg-dev librsvg2-bin lintian man-db desktop-file-utils appstream"
