@@ -1,39 +1,64 @@
 #!/usr/bin/env bash
-# `make fuzz`: runs the libFuzzer build of orvanne-fuzz-open over one corpus per format
-# (AVI, WAV, MIDI), SECONDS split evenly between them unless FORMAT names one. Each corpus is
-# seeded with the fixtures of its kind (sorted by content, not name), the hand-made seeds in
-# seeds/, and the crashers; fuzz/media.dict gives the chunk tags. Inputs that crash it land
-# in BUILD/fuzz-artifacts/; copy each to fuzz/crashers/ (named for what it did), where
-# `make test` replays it for good.
+# `make fuzz`: runs the libFuzzer build of orvanne-fuzz-open over one corpus per container
+# family the launcher claims, SECONDS split evenly between them unless FORMATs name some.
+# AVI, WAV and MIDI are seeded with the fixtures of their kind (sorted by content, not name)
+# and the hand-made seeds in seeds/; the others with small files make-seeds.sh generates;
+# every corpus with the crashers of its kind. Each family has its dictionary of box, chunk
+# or element ids (media.dict for AVI, WAV and MIDI; dict/ for the others). Inputs that crash
+# it land in BUILD/fuzz-artifacts/; copy each to fuzz/crashers/ (named for what it did),
+# where `make test` replays it for good.
 #
-#   fuzz/run.sh BUILD SECONDS [FORMAT...]
+#   fuzz/run.sh BUILD SECONDS [FORMAT...]   FORMAT: avi wav midi mp4 mov mkv webm ogg flac mp3 aiff
 set -euo pipefail
-build=${1:?usage: run.sh BUILD SECONDS [avi|wav|midi...]}
+build=${1:?usage: run.sh BUILD SECONDS [FORMAT...]}
 seconds=${2:?}
 shift 2
 formats=("$@")
-[ ${#formats[@]} -gt 0 ] || formats=(avi wav midi)
+all=(avi wav midi mp4 mov mkv webm ogg flac mp3 aiff)
+[ ${#formats[@]} -gt 0 ] || formats=("${all[@]}")
 here=$(cd "$(dirname "$0")" && pwd)
 
-kind_of() { # file: avi (or another video container), wav, midi or other, by its first bytes
+declare -A dicts=([avi]=media.dict [wav]=media.dict [midi]=media.dict [mp4]=dict/isobmff.dict
+  [mov]=dict/isobmff.dict [mkv]=dict/ebml.dict [webm]=dict/ebml.dict [ogg]=dict/ogg.dict
+  [flac]=dict/flac.dict [mp3]=dict/mp3.dict [aiff]=dict/aiff.dict)
+for kind in "${formats[@]}"; do
+  [ -n "${dicts[$kind]+set}" ] || { echo "run.sh: no format '$kind' (formats: ${all[*]})" >&2; exit 2; }
+done
+
+kind_of() { # file: a family, by its first bytes and then its name, or other
   case $( (head -c 8 "$1" | tail -c 4; head -c 4 "$1"; tail -c +9 "$1" | head -c 4) | tr -d '\0') in
-    jP*|ftyp*) echo avi ;;
+    jP*|ftyp*) case $1 in *.mp4|*.m4a) echo mp4 ;; *.mov) echo mov ;; *) echo avi ;; esac ;;
     *RIFFAVI*) echo avi ;;
     *RIFFWAVE) echo wav ;;
     *MThd*) echo midi ;;
-    *) echo other ;;
+    *FORMAIF*) echo aiff ;;
+    *fLaC*) echo flac ;;
+    *OggS*) echo ogg ;;
+    *ID3*) echo mp3 ;;
+    *) case $1 in
+         *.mkv|*.mka) echo mkv ;;
+         *.webm) echo webm ;;
+         *.mov) echo mov ;;
+         *.mp3) echo mp3 ;;
+         *) echo other ;;
+       esac ;;
   esac
 }
 
 bash "$here/../tests/fixtures/make-fixtures.sh" "$build/fixtures"
+bash "$here/make-seeds.sh" "$build/fuzz-seeds" 2> >(grep -v 'Sticky event misordering' >&2)
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-left-behind"
 # Inputs whose pipeline the device had to leave behind (a streaming thread that would not stop).
 export ORVANNE_FUZZ_LEFT_BEHIND="$build/fuzz-left-behind"
 for f in "$build"/fixtures/* "$here"/crashers/* "$here"/seeds/*/*; do
   kind=$(kind_of "$f")
   # The bad-input fixtures that are no format at all go to every corpus.
-  if [ "$kind" = other ]; then dirs=(avi wav midi); else dirs=("$kind"); fi
+  if [ "$kind" = other ]; then dirs=("${all[@]}"); else dirs=("$kind"); fi
   for d in "${dirs[@]}"; do mkdir -p "$build/fuzz-corpus/$d" && cp -n "$f" "$build/fuzz-corpus/$d/"; done
+done
+for kind in "${all[@]}"; do
+  [ -d "$build/fuzz-seeds/$kind" ] || continue
+  mkdir -p "$build/fuzz-corpus/$kind" && cp -n "$build/fuzz-seeds/$kind"/* "$build/fuzz-corpus/$kind/"
 done
 
 export GST_PLUGIN_FEATURE_RANK=fakeaudiosink:MAX
@@ -48,7 +73,7 @@ each=$((seconds / ${#formats[@]}))
 for kind in "${formats[@]}"; do
   echo "== $kind: $each s"
   "$build/fuzz/orvanne-fuzz-open" -max_total_time="$each" -timeout=20 -rss_limit_mb=4096 \
-    -detect_leaks=0 -print_final_stats=1 -dict="$here/media.dict" \
+    -detect_leaks=0 -print_final_stats=1 -dict="$here/${dicts[$kind]}" \
     -artifact_prefix="$build/fuzz-artifacts/$kind-" "$build/fuzz-corpus/$kind"
 done
 echo "Corpora: $build/fuzz-corpus/; crashers, if any: $build/fuzz-artifacts/;"

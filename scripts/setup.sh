@@ -33,8 +33,10 @@ declare -A groups=(
     pulseaudio-utils dbus"
   # the .deb (dpkg-shlibdeps), its icon sizes, and the checks `make package` runs on it
   [package]="dpkg-dev librsvg2-bin lintian man-db desktop-file-utils appstream"
-  # the libFuzzer build: clang and its runtime (libFuzzer and the sanitizers)
-  [fuzz]="clang libclang-rt-dev"
+  # the libFuzzer build: clang and its runtime (libFuzzer and the sanitizers); the seeds'
+  # encoders: x264enc (ugly), avenc_aac (libav, in run), VP8/VP9, Opus, FLAC, LAME (good, bad,
+  # base, in run), and gst-launch-1.0 (tools, in run)
+  [fuzz]="clang libclang-rt-dev gstreamer1.0-plugins-ugly"
   # scripts/readme-screenshot.sh and scripts/draw-pictures.sh
   [pictures]="xvfb xauth xdotool imagemagick"
 )
