@@ -410,6 +410,16 @@ MediaDevice::Mode MediaDevice::mode() const
     return d->mode;
 }
 
+std::chrono::nanoseconds MediaDevice::timeOf(qint32 position) const
+{
+    return std::chrono::nanoseconds(d->units.toTime(std::max<qint32>(position, 0)));
+}
+
+qint32 MediaDevice::positionAt(std::chrono::nanoseconds time) const
+{
+    return d->units.toUnits(GstClockTime(std::max<std::chrono::nanoseconds::rep>(time.count(), 0)));
+}
+
 void MediaDevice::play()
 {
     d->change(Impl::Event::Play);
