@@ -29,7 +29,7 @@ declare -A groups=(
   # validators, the icon sizes of the package the install test builds, and a private sound
   # server (see below) with its client tools (pactl, parec) for the tests that listen
   [test]="xvfb xauth xdotool openbox x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin
-    pulseaudio-utils dbus"
+    pulseaudio-utils dbus playerctl"
   # the .deb (dpkg-shlibdeps), its icon sizes, and the checks `make package` runs on it
   [package]="dpkg-dev librsvg2-bin lintian man-db desktop-file-utils appstream"
   # the libFuzzer build: clang and its runtime (libFuzzer and the sanitizers)
