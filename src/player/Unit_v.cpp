@@ -33,7 +33,7 @@ TForm1::TForm1(QWidget* parent)
 
     // The desktop's ways in, around the designed window: keys for the two folder buttons
     // (which never take the focus), files dropped on the window, a file again once the
-    // plug-ins it needs are installed, and the session bus.
+    // plug-ins it needs are installed, the gauge and the session bus.
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this, SpeedButton1, &TSpeedButton::click);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, SpeedButton2, &TSpeedButton::click);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this, SpeedButton2, &TSpeedButton::click);
@@ -41,6 +41,8 @@ TForm1::TForm1(QWidget* parent)
     connect(this, &TForm::FileDropped, this, &TForm1::OpenMediaFileLater);
     // A file that failed for want of plug-ins opens again once the user had them installed.
     connect(MediaPlayer1, &TMediaPlayer::pluginsInstalled, this, &TForm1::OpenMediaFileLater);
+    // A click on the gauge moves playback there.
+    connect(Gauge1, &TGauge::progressChosen, MediaPlayer1, &TMediaPlayer::seekTo);
     // The desktop's panels and media keys drive the transport bar over the session bus, and
     // open files as the command line does.
     auto* session = new MediaSession(MediaPlayer1->transport(), this);
