@@ -13,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QDir>
 #include <QProcess>
 #include <QUrl>
 
@@ -490,6 +491,27 @@ private slots:
         QCOMPARE(playerctl({"play"}, instance).exitCode, 0);
         QTRY_COMPARE(Form1->MediaPlayer1->Mode(), TMediaPlayer::mpPlaying);
         QVERIFY(client->bus().unregisterService(kService));
+    }
+
+    // Without a session bus the player runs as before, and says so in one line.
+    void noSessionBus()
+    {
+        QProcess player;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QDir::temp().filePath("orvanne-no-bus-here"));
+        player.setProcessEnvironment(env);
+        player.start(QStringLiteral(ORVANNE_PLAYER), {fixture("video.avi")});
+        QVERIFY(player.waitForStarted());
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(player.readAllStandardError())).contains("session bus"), 20000);
+        QCOMPARE(player.state(), QProcess::Running);
+        player.terminate();
+        QVERIFY(player.waitForFinished(20000));
+        // Over its whole run.
+        err += QString::fromLocal8Bit(player.readAllStandardError());
+        const QStringList ours = err.split('\n').filter("orvanne-player:");
+        QCOMPARE(ours.size(), 1);
+        QVERIFY2(ours[0].startsWith("orvanne-player: no session bus"), qPrintable(ours[0]));
     }
 };
 
