@@ -27,7 +27,8 @@ declare -A groups=(
   # close and install tests, a real window manager for the placement tests (openbox),
   # xwininfo, Xlib for the close helper, the launcher and metainfo
   # validators, the icon sizes of the package the install test builds, and a private sound
-  # server (see below) with its client tools (pactl, parec) for the tests that listen
+  # server (see below) with its client tools (pactl, parec) for the tests that listen, and
+  # the session bus (dbus-run-session) with playerctl, the MPRIS client the session test drives
   [test]="xvfb xauth xdotool openbox x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin
     pulseaudio-utils dbus playerctl"
   # the .deb (dpkg-shlibdeps), its icon sizes, and the checks `make package` runs on it
