@@ -1,8 +1,8 @@
 #include "MprisRoot.h"
 
+#include "LauncherEntry.h"
 #include "MediaSession.h"
 
-// The launcher entry's id, name and types, read from it by the build (CMakeLists.txt).
 MprisRoot::MprisRoot(MediaSession* session)
     : QDBusAbstractAdaptor(session)
     , m_session(session)
@@ -21,7 +21,7 @@ QString MprisRoot::DesktopEntry() const
 
 QStringList MprisRoot::SupportedMimeTypes() const
 {
-    return QString::fromLatin1(ORVANNE_LAUNCHER_MIME_TYPES).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return QString::fromLatin1(ORVANNE_LAUNCHER_MIME_TYPES).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
 void MprisRoot::Raise()
