@@ -1,7 +1,6 @@
 # The version for the program, desktop integration (launcher entry, icons, AppStream
 # metainfo), the manual page and the Debian package. Included from the top-level
 # CMakeLists.txt after the program's targets exist.
-set(ORVANNE_APP_ID org.example.OrvannePlayer)
 set(ORVANNE_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ORVANNE_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 # The day this version was released: the metainfo's release, the manual page and the changelog.

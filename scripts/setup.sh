@@ -27,10 +27,11 @@ declare -A groups=(
   # close and install tests, a real window manager for the placement tests (openbox),
   # xwininfo, Xlib for the close helper, the launcher and metainfo
   # validators, the icon sizes of the package the install test builds, and a private sound
-  # server (see below) with its client tools (pactl, parec) for the tests that listen, and a
-  # compiler cache, as `make test` and `make test-asan` build the same sources twice
+  # server (see below) with its client tools (pactl, parec) for the tests that listen, the
+  # session bus (dbus-run-session) with playerctl, the MPRIS client the session test drives,
+  # and a compiler cache, as `make test` and `make test-asan` build the same sources twice
   [test]="ccache xvfb xauth xdotool openbox x11-utils libx11-dev desktop-file-utils appstream librsvg2-bin
-    pulseaudio-utils dbus"
+    pulseaudio-utils dbus playerctl"
   # the .deb (dpkg-shlibdeps), its icon sizes, and the checks `make package` runs on it
   [package]="dpkg-dev librsvg2-bin lintian man-db desktop-file-utils appstream"
   # the libFuzzer build: clang and its runtime (libFuzzer and the sanitizers); the seeds'

@@ -40,22 +40,16 @@ constexpr auto kRelayedMessages = GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE
                                                  | GST_MESSAGE_STEP_DONE | GST_MESSAGE_DURATION_CHANGED
                                                  | GST_MESSAGE_LATENCY | GST_MESSAGE_CLOCK_LOST);
 
-} // namespace
-
-struct MediaDevice::Impl {
-    // What moves the device from one mode to another; see change().
-    enum class Event { Opened, Closed, Play, Pause, Stop, Step, SeekToEnd, Ended, Failed };
-
-    MediaDevice* q;
-
-    // Per open media; torn down in reverse.
+// What one open media holds. teardown releases it and resets it as a whole, so nothing of
+// one open is carried into the next.
+struct OpenMedia {
+    // Torn down in reverse.
     std::unique_ptr<QObject> context; // queued calls of this media die with it
     Pipeline media;
     std::unique_ptr<FrameSink> frames;
     std::unique_ptr<BusRelay> relay;
     int ticksAtEnd = 0; // end watch: ticks the playing stream has stood at its end
 
-    Mode mode = Mode::NotOpen;
     bool video = false;
     FrameSink::Format format;
     TimeFormat units;
@@ -67,6 +61,17 @@ struct MediaDevice::Impl {
     bool serverStreamUnplayed = false; // see SoundServerStream.h; until the first Play
     std::vector<MissingPlugin> missing; // streams left out for want of a plug-in
     FrameSteps steps;
+};
+
+} // namespace
+
+struct MediaDevice::Impl : OpenMedia {
+    // What moves the device from one mode to another; see change().
+    enum class Event { Opened, Closed, Play, Pause, Stop, Step, SeekToEnd, Ended, Failed };
+
+    // The device's own, for its whole life; the rest is OpenMedia's.
+    MediaDevice* q;
+    Mode mode = Mode::NotOpen;
 
     explicit Impl(MediaDevice* owner) : q(owner) {}
 
@@ -192,19 +197,7 @@ struct MediaDevice::Impl {
         media.videoSink.reset();
         if (media.pipeline && !stopPipeline(std::move(media.pipeline), kStopTimeout))
             qWarning("A GStreamer streaming thread did not stop; its pipeline is left behind.");
-        media.pipeline.reset();
-        ticksAtEnd = 0;
-        video = false;
-        format = {};
-        units = {};
-        duration = GST_CLOCK_TIME_NONE;
-        atEnd = false;
-        seekTarget = 0;
-        segmentStart = 0;
-        errorReported = false;
-        serverStreamUnplayed = false;
-        missing.clear();
-        steps.cancel();
+        static_cast<OpenMedia&>(*this) = OpenMedia{};
     }
 
     void openFile(const QString& path)
@@ -427,6 +420,16 @@ qint32 MediaDevice::position() const
 MediaDevice::Mode MediaDevice::mode() const
 {
     return d->mode;
+}
+
+std::chrono::nanoseconds MediaDevice::timeOf(qint32 position) const
+{
+    return std::chrono::nanoseconds(d->units.toTime(std::max<qint32>(position, 0)));
+}
+
+qint32 MediaDevice::positionAt(std::chrono::nanoseconds time) const
+{
+    return d->units.toUnits(GstClockTime(std::max<std::chrono::nanoseconds::rep>(time.count(), 0)));
 }
 
 void MediaDevice::play()

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     qint32 length() const;
     qint32 position() const; // of the frame shown, for a picture; length() once at the end
     Mode mode() const;
+    // A position's time, and the position nearest a time (of the open media).
+    std::chrono::nanoseconds timeOf(qint32 position) const;
+    qint32 positionAt(std::chrono::nanoseconds time) const;
 
     // From the current position. At the end it does not rewind: the device reports
     // Playing and then, queued, the end again (Stopped, endReached) without running the

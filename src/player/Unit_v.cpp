@@ -1,6 +1,7 @@
 #include "Unit_v.h"
 
 #include "ErrorSink.h"
+#include "MediaSession.h"
 #include "Menus.h"
 #include "TBevel.h"
 #include "TGauge.h"
@@ -31,8 +32,8 @@ TForm1::TForm1(QWidget* parent)
     About1 = component<TMenuItem>("About1");
 
     // The desktop's ways in, around the designed window: keys for the two folder buttons
-    // (which never take the focus), files dropped on the window, and a file again once the
-    // plug-ins it needs are installed.
+    // (which never take the focus), files dropped on the window, a file again once the
+    // plug-ins it needs are installed, the gauge and the session bus.
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this, SpeedButton1, &TSpeedButton::click);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, SpeedButton2, &TSpeedButton::click);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this, SpeedButton2, &TSpeedButton::click);
@@ -40,6 +41,12 @@ TForm1::TForm1(QWidget* parent)
     connect(this, &TForm::FileDropped, this, &TForm1::OpenMediaFileLater);
     // A file that failed for want of plug-ins opens again once the user had them installed.
     connect(MediaPlayer1, &TMediaPlayer::pluginsInstalled, this, &TForm1::OpenMediaFileLater);
+    // A click on the gauge moves playback there.
+    connect(Gauge1, &TGauge::progressChosen, MediaPlayer1, &TMediaPlayer::seekTo);
+    // The desktop's panels and media keys drive the transport bar over the session bus, and
+    // open files as the command line does.
+    auto* session = new MediaSession(MediaPlayer1->transport(), this);
+    connect(session, &MediaSession::openRequested, this, &TForm1::OpenMediaFileLater);
 }
 
 QString fileNamePart(const QString& path)

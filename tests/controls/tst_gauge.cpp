@@ -157,6 +157,99 @@ private slots:
         for (int x = 90; x < 160; ++x)
             QCOMPARE(plain.pixel(x, 12), x <= 123 ? blue : white);
     }
+
+    // A click chooses the value drawn under it, rounded to the nearest whole value; the
+    // gauge's own Progress waits for its owner. The bar is 200 x 20 inside the border.
+    void clickChoosesValue_data()
+    {
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<TGauge::TGaugeKind>("kind");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("start") << 0 << 25 << TGauge::gkHorizontalBar << QPoint(1, 10) << 0;
+        QTest::newRow("on the border before the start") << 0 << 25 << TGauge::gkHorizontalBar << QPoint(0, 10) << 0;
+        QTest::newRow("half way, a half rounds up") << 0 << 25 << TGauge::gkHorizontalBar << QPoint(101, 10) << 13;
+        QTest::newRow("2.375 rounds down") << 0 << 25 << TGauge::gkHorizontalBar << QPoint(20, 10) << 2;
+        QTest::newRow("2.625 rounds up") << 0 << 25 << TGauge::gkHorizontalBar << QPoint(22, 10) << 3;
+        QTest::newRow("end") << 0 << 25 << TGauge::gkHorizontalBar << QPoint(201, 10) << 25;
+        QTest::newRow("milliseconds") << 0 << 1500 << TGauge::gkHorizontalBar << QPoint(51, 3) << 375;
+        QTest::newRow("offset range") << -50 << 50 << TGauge::gkHorizontalBar << QPoint(51, 10) << -25;
+        QTest::newRow("full int range") << INT_MIN << INT_MAX << TGauge::gkHorizontalBar << QPoint(201, 10) << INT_MAX;
+        QTest::newRow("vertical bar, bottom") << 0 << 20 << TGauge::gkVerticalBar << QPoint(100, 21) << 0;
+        QTest::newRow("vertical bar, a quarter up") << 0 << 20 << TGauge::gkVerticalBar << QPoint(100, 16) << 5;
+        QTest::newRow("vertical bar, top") << 0 << 20 << TGauge::gkVerticalBar << QPoint(100, 1) << 20;
+    }
+    void clickChoosesValue()
+    {
+        QFETCH(int, min);
+        QFETCH(int, max);
+        QFETCH(TGauge::TGaugeKind, kind);
+        QFETCH(QPoint, at);
+        QFETCH(int, chosen);
+        TGauge gauge(nullptr);
+        gauge.resize(202, 22);
+        gauge.setMinValue(min);
+        gauge.setMaxValue(max);
+        gauge.setKind(kind);
+        const int before = gauge.Progress();
+        QSignalSpy spy(&gauge, &TGauge::progressChosen);
+        QTest::mouseClick(&gauge, Qt::LeftButton, {}, at);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), chosen);
+        QCOMPARE(gauge.Progress(), before);
+    }
+
+    // Nothing to choose from an empty range, nor with another button.
+    void clickWithoutChoice_data()
+    {
+        QTest::addColumn<int>("max");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("empty range") << 0 << Qt::LeftButton;
+        QTest::newRow("right button") << 25 << Qt::RightButton;
+    }
+    void clickWithoutChoice()
+    {
+        QFETCH(int, max);
+        QFETCH(Qt::MouseButton, button);
+        TGauge gauge(nullptr);
+        gauge.resize(202, 22);
+        gauge.setMaxValue(max);
+        QSignalSpy spy(&gauge, &TGauge::progressChosen);
+        QTest::mouseClick(&gauge, button, {}, QPoint(101, 10));
+        QCOMPARE(spy.count(), 0);
+    }
+
+    // A step is a twentieth of the range, rounded, from Progress, kept within the range.
+    void stepChoosesATwentieth_data()
+    {
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("progress");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("frames forward") << 25 << 10 << 1 << 11;
+        QTest::newRow("frames back") << 25 << 10 << -1 << 9;
+        QTest::newRow("milliseconds forward") << 1500 << 0 << 1 << 75;
+        QTest::newRow("milliseconds back") << 1500 << 750 << -1 << 675;
+        QTest::newRow("a twentieth rounds to the nearest") << 50 << 0 << 1 << 3;
+        QTest::newRow("past the end stays at the end") << 1500 << 1480 << 1 << 1500;
+        QTest::newRow("before the start stays at the start") << 1500 << 10 << -1 << 0;
+        QTest::newRow("a range shorter than twenty steps by one") << 5 << 2 << 1 << 3;
+    }
+    void stepChoosesATwentieth()
+    {
+        QFETCH(int, max);
+        QFETCH(int, progress);
+        QFETCH(int, steps);
+        QFETCH(int, chosen);
+        TGauge gauge(nullptr);
+        gauge.setMaxValue(max);
+        gauge.setProgress(progress);
+        QSignalSpy spy(&gauge, &TGauge::progressChosen);
+        gauge.stepProgress(steps);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), chosen);
+    }
 };
 
 ORVANNE_TEST_MAIN(TestGauge)

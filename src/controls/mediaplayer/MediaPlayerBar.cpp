@@ -1,8 +1,8 @@
 #include "TMediaPlayer.h"
 
-#include "Exception.h"
 #include "MediaPlayerAccessibility.h"
 #include "MediaPlayerGlyphs.h"
+#include "MediaTransport.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,7 +40,7 @@ void TMediaPlayer::setVisibleButtons(TMPBtnTypes buttons)
 void TMediaPlayer::setEnabledButtons(TMPBtnTypes buttons)
 {
     // With AutoEnable on, the next change of mode derives the set again.
-    setEnabledSet(buttons & allButtons);
+    m_transport->setEnabledButtons(buttons);
     update();
 }
 
@@ -50,12 +50,10 @@ void TMediaPlayer::setColoredButtons(TMPBtnTypes buttons)
     update();
 }
 
-void TMediaPlayer::setEnabledSet(TMPBtnTypes buttons)
+void TMediaPlayer::onEnabledButtonsChanged(TMPBtnTypes changed)
 {
-    const TMPBtnTypes changed = m_enabled ^ buttons;
-    m_enabled = buttons;
-    if (changed)
-        accessibility::buttonsEnabledChanged(this, changed);
+    accessibility::buttonsEnabledChanged(this, changed);
+    update();
 }
 
 void TMediaPlayer::moveFocusMark(TMPBtnType button)
@@ -98,24 +96,8 @@ int TMediaPlayer::buttonAt(QPoint p) const
 
 void TMediaPlayer::press(TMPBtnType button)
 {
-    if (!isEnabled() || !m_enabled.testFlag(button))
-        return;
-    try {
-        switch (button) {
-        case btPlay: Play(); break;
-        case btPause: Pause(); break;
-        case btStop: Stop(); break;
-        case btNext: Next(); break;
-        case btPrev: Previous(); break;
-        case btStep: Step(); break;
-        case btBack: Back(); break;
-        case btRecord: // nothing to record into or eject from a file
-        case btEject: break;
-        }
-    } catch (const Exception& error) {
-        reportError(error.message());
-    }
-    updateEnabledButtons();
+    if (isEnabled())
+        m_transport->press(button);
 }
 
 QSize TMediaPlayer::sizeHint() const
@@ -135,7 +117,7 @@ void TMediaPlayer::paintEvent(QPaintEvent*)
         const Btn b = shown[i];
         const QRect r = buttonRect(b);
         const bool down = i == m_pressedIndex && m_pressedInside;
-        const bool enabled = isEnabled() && m_enabled.testFlag(b);
+        const bool enabled = isEnabled() && EnabledButtons().testFlag(b);
         qDrawWinButton(&p, r, palette(), down, &palette().brush(QPalette::Button));
         QPoint centre = r.center();
         if (down)
@@ -168,7 +150,7 @@ void TMediaPlayer::mousePressEvent(QMouseEvent* event)
         return;
     const Btn b = shownButtons().at(i);
     moveFocusMark(b);
-    if (isEnabled() && m_enabled.testFlag(b)) {
+    if (isEnabled() && EnabledButtons().testFlag(b)) {
         m_pressedIndex = i;
         m_pressedInside = true;
     }

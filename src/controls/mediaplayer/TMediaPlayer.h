@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MediaPlayerTypes.h"
 #include "TRect.h"
 
 #include <QImage>
@@ -8,22 +9,17 @@
 #include <QWidget>
 
 #include <memory>
-#include <vector>
 
-class EMCIDeviceError;
+class MediaTransport;
 class VideoSurface;
-namespace media {
-class MediaDevice;
-class MediaError;
-struct MissingPlugin;
-}
 
 // The media-player control: a bar of transport buttons over one media device.
 //
-// TMediaPlayer.cpp holds the control's operations and transport rules over the device;
-// MediaPlayerBar.cpp the bar itself (layout, painting, focus mark, mouse and keys);
-// MediaPlayerGlyphs the buttons' pictures; MediaPlayerAccessibility what screen readers
-// learn about the bar.
+// The transport (MediaTransport) holds the operations and rules over the device, without a
+// widget; the control is its bar and the video surface. TMediaPlayer.cpp holds the
+// control's properties and the picture; MediaPlayerBar.cpp the bar itself (layout,
+// painting, focus mark, mouse and keys); MediaPlayerGlyphs the buttons' pictures;
+// MediaPlayerAccessibility what screen readers learn about the bar.
 //
 // Positions, lengths and Frames are in the device's default time format (frames for media
 // with a picture, milliseconds otherwise). Operations on the media throw EMCIDeviceError;
@@ -39,77 +35,51 @@ struct MissingPlugin;
 // DeviceType is kept for form data; whatever its value, the device is chosen from the
 // file's content. Modes mpRecording, mpSeeking and mpOpen are never reported. The Record
 // and Eject buttons have no action on files and are never enabled by AutoEnable.
-class TMediaPlayer : public QWidget {
+class TMediaPlayer : public QWidget, public MediaPlayerTypes {
     Q_OBJECT
     Q_CLASSINFO("Windowed", "true")
 
 public:
-    enum TMPBtnType {
-        btPlay = 0x001,
-        btPause = 0x002,
-        btStop = 0x004,
-        btNext = 0x008,
-        btPrev = 0x010,
-        btStep = 0x020,
-        btBack = 0x040,
-        btRecord = 0x080,
-        btEject = 0x100,
-    };
-    Q_DECLARE_FLAGS(TMPBtnTypes, TMPBtnType)
-    Q_FLAG(TMPBtnTypes)
-    Q_ENUM(TMPBtnType)
-
-    enum TMPDeviceTypes {
-        dtAutoSelect, dtAVIVideo, dtCDAudio, dtDAT, dtDigitalVideo, dtMMMovie, dtOther,
-        dtOverlay, dtScanner, dtSequencer, dtVCR, dtVideodisc, dtWaveAudio,
-    };
-    Q_ENUM(TMPDeviceTypes)
-
-    enum TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
-    Q_ENUM(TMPModes)
-
-    static constexpr TMPBtnTypes allButtons{0x1ff};
-
     Q_PROPERTY(QString FileName READ FileName WRITE setFileName)
-    Q_PROPERTY(TMPDeviceTypes DeviceType READ DeviceType WRITE setDeviceType)
+    Q_PROPERTY(MediaPlayerTypes::TMPDeviceTypes DeviceType READ DeviceType WRITE setDeviceType)
     Q_PROPERTY(bool AutoEnable READ AutoEnable WRITE setAutoEnable)
     Q_PROPERTY(bool AutoOpen READ AutoOpen WRITE setAutoOpen)
     Q_PROPERTY(bool AutoRewind READ AutoRewind WRITE setAutoRewind)
-    Q_PROPERTY(TMPBtnTypes VisibleButtons READ VisibleButtons WRITE setVisibleButtons)
-    Q_PROPERTY(TMPBtnTypes EnabledButtons READ EnabledButtons WRITE setEnabledButtons)
-    Q_PROPERTY(TMPBtnTypes ColoredButtons READ ColoredButtons WRITE setColoredButtons)
+    Q_PROPERTY(MediaPlayerTypes::TMPBtnTypes VisibleButtons READ VisibleButtons WRITE setVisibleButtons)
+    Q_PROPERTY(MediaPlayerTypes::TMPBtnTypes EnabledButtons READ EnabledButtons WRITE setEnabledButtons)
+    Q_PROPERTY(MediaPlayerTypes::TMPBtnTypes ColoredButtons READ ColoredButtons WRITE setColoredButtons)
     Q_PROPERTY(QWidget* Display READ Display WRITE setDisplay STORED false)
     Q_PROPERTY(int Frames READ Frames WRITE setFrames STORED false)
     Q_PROPERTY(int Length READ Length STORED false)
     Q_PROPERTY(int Position READ Position WRITE setPosition STORED false)
-    Q_PROPERTY(TMPModes Mode READ Mode STORED false)
+    Q_PROPERTY(MediaPlayerTypes::TMPModes Mode READ Mode STORED false)
 
     Q_INVOKABLE explicit TMediaPlayer(QWidget* parent);
     ~TMediaPlayer() override;
 
-    // The buttons enabled by AutoEnable in a mode. Pure: one table, tested.
+    // The buttons enabled by AutoEnable in a mode: MediaTransport's one table.
     static TMPBtnTypes autoEnabledButtons(TMPModes mode, bool hasPicture);
 
-    QString FileName() const { return m_fileName; }
+    QString FileName() const;
     void setFileName(const QString& name);
     TMPDeviceTypes DeviceType() const { return m_deviceType; }
     void setDeviceType(TMPDeviceTypes type) { m_deviceType = type; }
-    bool AutoEnable() const { return m_autoEnable; }
+    bool AutoEnable() const;
     void setAutoEnable(bool on);
     bool AutoOpen() const { return m_autoOpen; }
     void setAutoOpen(bool on);
-    bool AutoRewind() const { return m_autoRewind; }
-    void setAutoRewind(bool on) { m_autoRewind = on; }
+    bool AutoRewind() const;
+    void setAutoRewind(bool on);
     TMPBtnTypes VisibleButtons() const { return m_visible; }
     void setVisibleButtons(TMPBtnTypes buttons);
-    TMPBtnTypes EnabledButtons() const { return m_enabled; }
+    TMPBtnTypes EnabledButtons() const;
     void setEnabledButtons(TMPBtnTypes buttons);
     TMPBtnTypes ColoredButtons() const { return m_colored; }
     void setColoredButtons(TMPBtnTypes buttons);
     QWidget* Display() const { return m_display; }
     void setDisplay(QWidget* display);
-    int Frames() const { return m_frames; }
-    void setFrames(int frames) { m_frames = frames; }
+    int Frames() const;
+    void setFrames(int frames);
     int Length() const;
     int Position() const;
     void setPosition(int position);
@@ -143,6 +113,12 @@ public:
     // As a click on the button: does nothing unless it is shown and enabled; an error goes
     // to the error box. Assistive technology presses the buttons through it.
     void press(TMPBtnType button);
+    // As a click on the gauge at that position: does nothing unless the media may be moved
+    // now (MediaTransport::canSeek); an error goes to the error box.
+    void seekTo(int position);
+
+    // What the bar drives and shows; the bus adaptor drives and watches the same.
+    MediaTransport* transport() const { return m_transport.get(); }
 
     QSize sizeHint() const override;
 
@@ -162,43 +138,27 @@ protected:
 
 private:
     // The control (TMediaPlayer.cpp).
-    void onModeChanged();
     void onFrame(const QImage& frame);
-    void reportError(const QString& message);
-    EMCIDeviceError openError(const media::MediaError& error);
-    EMCIDeviceError missingPluginError(const std::vector<media::MissingPlugin>& missing);
-    void reportMissingStreams();
-    void updateEnabledButtons();
     void placeSurface();
     QWidget* displayClient() const;
     QRect pictureRect() const;
-    bool hasPicture() const;
-    void requireOpen() const;
 
     // The bar (MediaPlayerBar.cpp).
+    void onEnabledButtonsChanged(TMPBtnTypes changed);
     int buttonAt(QPoint p) const; // index into shownButtons(), -1 if none
     void moveFocusMark(TMPBtnType button);
-    void setEnabledSet(TMPBtnTypes buttons);
 
-    std::unique_ptr<media::MediaDevice> m_device;
-    QString m_fileName;
+    std::unique_ptr<MediaTransport> m_transport;
     TMPDeviceTypes m_deviceType = dtAutoSelect;
-    bool m_autoEnable = true;
     bool m_autoOpen = false;
-    bool m_autoRewind = true;
-    int m_frames = 0;
     TRect m_displayRect;
     QPointer<QWidget> m_display;
     QPointer<VideoSurface> m_surface;
     QImage m_frame; // the latest frame; shares the decoder's buffer
-    quint64 m_opens = 0; // counts Open calls, so news of one open is not told after the next
 
     TMPBtnTypes m_visible = allButtons;
-    TMPBtnTypes m_enabled = allButtons;
     TMPBtnTypes m_colored = allButtons;
     TMPBtnType m_focused = btPlay;
     int m_pressedIndex = -1; // index of the button held down by the mouse
     bool m_pressedInside = false;
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(TMediaPlayer::TMPBtnTypes)

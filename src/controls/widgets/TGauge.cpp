@@ -1,6 +1,7 @@
 #include "TGauge.h"
 
 #include <QAccessible>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -135,6 +136,46 @@ QPainterPath TGauge::donePath(const QRect& r) const
     return done;
 }
 
+// Inside the border, where the bar is drawn.
+QRect TGauge::barRect() const
+{
+    return m_borderStyle == bsSingle ? rect().adjusted(1, 1, -1, -1) : rect();
+}
+
+int TGauge::valueAt(QPoint p) const
+{
+    const QRect r = barRect();
+    if (m_max <= m_min || r.isEmpty())
+        return m_min;
+    const bool upwards = m_kind == gkVerticalBar;
+    const qint64 extent = upwards ? r.height() : r.width();
+    const qint64 along = std::clamp<qint64>(upwards ? r.bottom() + 1 - p.y() : p.x() - r.left(), 0, extent);
+    const qint64 span = qint64(m_max) - m_min;
+    // Rounded to the nearest: a click lands on the value drawn under it.
+    return int(m_min + (2 * along * span + extent) / (2 * extent));
+}
+
+void TGauge::chooseProgress(int value)
+{
+    emit progressChosen(clampProgress(value, m_min, m_max));
+}
+
+void TGauge::stepProgress(int steps)
+{
+    const qint64 twentieth = (qint64(m_max) - m_min + 10) / 20;
+    const qint64 value = std::clamp<qint64>(m_progress + steps * std::max<qint64>(twentieth, 1), m_min, m_max);
+    chooseProgress(int(value));
+}
+
+void TGauge::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_max <= m_min) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    chooseProgress(valueAt(event->position().toPoint()));
+}
+
 void TGauge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -142,7 +183,7 @@ void TGauge::paintEvent(QPaintEvent*)
     if (m_borderStyle == bsSingle) {
         p.setPen(palette().color(QPalette::WindowText));
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        r.adjust(1, 1, -1, -1);
+        r = barRect();
     }
     if (r.isEmpty())
         return;

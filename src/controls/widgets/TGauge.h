@@ -54,14 +54,27 @@ public:
     // How often the gauge has asked to be redrawn; lets tests see redraw-on-change.
     int redrawCount() const { return m_redraws; }
 
+    // The value under a point of the gauge, rounded to the nearest whole value: along the
+    // bar from MinValue at its start to MaxValue at its end (upwards for gkVerticalBar).
+    int valueAt(QPoint p) const;
+    // Asks its owner to move to value, clamped into MinValue..MaxValue (progressChosen);
+    // Progress itself follows the owner.
+    void chooseProgress(int value);
+    // A twentieth of the range forward (steps > 0) or back, from Progress.
+    void stepProgress(int steps);
+
 signals:
     void percentChanged(int percent);
+    // A click on the gauge, or assistive technology's increase or decrease, chose value.
+    void progressChosen(int value);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void rangeChanged();
+    QRect barRect() const;
     void invalidate();
     QPainterPath donePath(const QRect& r) const;
     void drawPercentage(QPainter& p, const QRect& r, const QPainterPath& done) const;

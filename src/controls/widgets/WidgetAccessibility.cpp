@@ -69,7 +69,8 @@ private:
     }
 };
 
-// The gauge's value is the percentage it shows: 0 to 100, read as "NN%".
+// The gauge's value is the percentage it shows: 0 to 100, read as "NN%". Increase and
+// decrease ask its owner to move a twentieth of the range, as a click on it would.
 class GaugeAccessible : public ControlAccessible, public QAccessibleValueInterface {
 public:
     explicit GaugeAccessible(TGauge* g)
@@ -102,7 +103,17 @@ public:
     void setCurrentValue(const QVariant&) override {} // the gauge follows its owner, not the user
     QVariant maximumValue() const override { return 100; }
     QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
+    QVariant minimumStepSize() const override { return 5; }
+
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == increaseAction())
+            gauge()->stepProgress(1);
+        else if (name == decreaseAction())
+            gauge()->stepProgress(-1);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 protected:
     QString kind() const override { return QStringLiteral("Progress"); }

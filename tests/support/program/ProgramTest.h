@@ -50,14 +50,14 @@ private:
 };
 
 // A fresh program shown for each test function, whose error box must have stayed empty
-// when the function ends.
+// when the function ends. A test that adds to these calls them from its own.
 class ProgramTest : public QObject {
     Q_OBJECT
 
 protected:
     std::unique_ptr<Program> program;
 
-private slots:
+protected slots:
     void initTestCase();
     void init();
     void cleanup();

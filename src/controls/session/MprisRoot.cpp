@@ -1,0 +1,35 @@
+#include "MprisRoot.h"
+
+#include "LauncherEntry.h"
+#include "MediaSession.h"
+
+MprisRoot::MprisRoot(MediaSession* session)
+    : QDBusAbstractAdaptor(session)
+    , m_session(session)
+{
+}
+
+QString MprisRoot::Identity() const
+{
+    return QStringLiteral(ORVANNE_LAUNCHER_NAME);
+}
+
+QString MprisRoot::DesktopEntry() const
+{
+    return QStringLiteral(ORVANNE_APP_ID);
+}
+
+QStringList MprisRoot::SupportedMimeTypes() const
+{
+    return QString::fromLatin1(ORVANNE_LAUNCHER_MIME_TYPES).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+void MprisRoot::Raise()
+{
+    m_session->raiseWindow();
+}
+
+void MprisRoot::Quit()
+{
+    m_session->closeWindow();
+}
