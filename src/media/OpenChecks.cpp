@@ -49,6 +49,35 @@ bool vocCutInHeader(const QByteArray& head, qint64 size)
     return head.startsWith("Creative") && size < kVocHeaderBytes;
 }
 
+// An APE tag ends in a 32-byte footer whose size field leaves the footer out: GStreamer's
+// tag demuxer adds 32 to it, so a size within 32 of 2^32 wraps below the footer's own size,
+// and the demuxer fails an assertion that aborts the whole program. The footer is read at
+// the end of the file, or before an ID3v1 tag there (128 bytes from "TAG").
+constexpr qint64 kApeFooterBytes = 32;
+constexpr qint64 kId3v1Bytes = 128;
+constexpr quint32 kApeSizeWraps = 0xffffffffu - kApeFooterBytes + 1;
+
+bool apeFooterWraps(QFile& file)
+{
+    const qint64 size = file.size();
+    for (const qint64 behind : {qint64(0), kId3v1Bytes}) {
+        if (behind > 0) {
+            if (size < kId3v1Bytes || !file.seek(size - kId3v1Bytes) || !file.read(3).startsWith("TAG"))
+                continue;
+        }
+        if (size - behind < kApeFooterBytes || !file.seek(size - behind - kApeFooterBytes))
+            continue;
+        const QByteArray footer = file.read(kApeFooterBytes);
+        if (footer.size() != kApeFooterBytes || !footer.startsWith("APETAGEX"))
+            continue;
+        const auto* b = reinterpret_cast<const unsigned char*>(footer.constData()) + 12;
+        const quint32 tagSize = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+        if (tagSize >= kApeSizeWraps)
+            return true;
+    }
+    return false;
+}
+
 // Faults the framework's parsers would loop on for good (MIDI, VOC) or report in a race
 // between two elements (WAV), refused before the framework sees the file, in the checks'
 // own words. Decided by content; a file that cannot be read is left to the framework.
@@ -58,8 +87,12 @@ void refuseBrokenStructure(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray head = file.peek(12);
+    const bool apeWraps = apeFooterWraps(file);
+    file.seek(0); // the checks below read from the start
     std::string fault;
-    if (vocCutInHeader(head, file.size())) {
+    if (apeWraps) {
+        fault = "\"" + path.toStdString() + "\" ends in an APE tag whose size is out of range.";
+    } else if (vocCutInHeader(head, file.size())) {
         fault = "\"" + path.toStdString() + "\" starts like a Creative Voice (VOC) file but is cut inside its header.";
     } else if (startsLikeMidi(bytesOf(head))) {
         const QByteArray content = file.read(kMidiReadLimit + 1);
