@@ -133,9 +133,8 @@ Outcome runOne(const uint8_t* data, size_t size)
 #ifdef ORVANNE_LIBFUZZER
 // AddressSanitizer keeps 256 MiB of freed blocks by default to catch late uses; an open frees
 // decoded frames by the megabyte, and that quarantine, spread over ever more size classes
-// as mutations vary the pictures, took the fuzzer from 70 MB to 690 MB in 2,000 AVI inputs
-// (1.35 GB in other runs), while with no quarantine 4,000 opens of one file stayed within
-// 116-124 MB. 16 MiB keeps the blocks freed last checked for late uses. ASAN_OPTIONS
+// as mutations vary the pictures, took the fuzzer from 70 MB to 690 MB in 2,000 AVI inputs,
+// while with no quarantine 4,000 opens of one file stayed within 116-124 MB. 16 MiB keeps the blocks freed last checked for late uses. ASAN_OPTIONS
 // overrides it.
 extern "C" const char* __asan_default_options()
 {

@@ -49,33 +49,41 @@ bool vocCutInHeader(const QByteArray& head, qint64 size)
     return head.startsWith("Creative") && size < kVocHeaderBytes;
 }
 
-// An APE tag ends in a 32-byte footer whose size field leaves the footer out: GStreamer's
-// tag demuxer adds 32 to it, so a size within 32 of 2^32 wraps below the footer's own size,
-// and the demuxer fails an assertion that aborts the whole program. The footer is read at
-// the end of the file, or before an ID3v1 tag there (128 bytes from "TAG").
-constexpr qint64 kApeFooterBytes = 32;
+// An APE tag starts or ends with a 32-byte header or footer whose size field leaves that
+// block out: GStreamer's tag demuxer adds 32 to it, so a size within 32 of 2^32 wraps below
+// the block's own size, and the demuxer fails an assertion that aborts the whole program.
+// A file that starts with the tag's id but is shorter than the block waits in the demuxer
+// until the pipeline is stopped. The tag is looked for at the start, at the end, and at the
+// end before an ID3v1 tag (128 bytes from "TAG").
+constexpr qint64 kApeBlockBytes = 32;
 constexpr qint64 kId3v1Bytes = 128;
-constexpr quint32 kApeSizeWraps = 0xffffffffu - kApeFooterBytes + 1;
+constexpr quint32 kApeSizeWraps = 0xffffffffu - kApeBlockBytes + 1;
 
-bool apeFooterWraps(QFile& file)
+bool apeSizeWraps(const QByteArray& block)
+{
+    if (block.size() != kApeBlockBytes || !block.startsWith("APETAGEX"))
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(block.constData()) + 12;
+    return (quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24) >= kApeSizeWraps;
+}
+
+// The fault of an APE tag the framework cannot survive, or nothing.
+std::string apeTagFault(QFile& file)
 {
     const qint64 size = file.size();
+    const QByteArray head = file.peek(kApeBlockBytes);
+    if (head.startsWith("APETAGEX") && size < kApeBlockBytes)
+        return "starts like an APE tag but is cut inside its header.";
+    if (apeSizeWraps(head))
+        return "starts with an APE tag whose size is out of range.";
     for (const qint64 behind : {qint64(0), kId3v1Bytes}) {
-        if (behind > 0) {
-            if (size < kId3v1Bytes || !file.seek(size - kId3v1Bytes) || !file.read(3).startsWith("TAG"))
-                continue;
-        }
-        if (size - behind < kApeFooterBytes || !file.seek(size - behind - kApeFooterBytes))
+        if (behind > 0 && (size < kId3v1Bytes || !file.seek(size - kId3v1Bytes) || !file.read(3).startsWith("TAG")))
             continue;
-        const QByteArray footer = file.read(kApeFooterBytes);
-        if (footer.size() != kApeFooterBytes || !footer.startsWith("APETAGEX"))
-            continue;
-        const auto* b = reinterpret_cast<const unsigned char*>(footer.constData()) + 12;
-        const quint32 tagSize = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-        if (tagSize >= kApeSizeWraps)
-            return true;
+        if (size - behind >= kApeBlockBytes && file.seek(size - behind - kApeBlockBytes)
+            && apeSizeWraps(file.read(kApeBlockBytes)))
+            return "ends in an APE tag whose size is out of range.";
     }
-    return false;
+    return {};
 }
 
 // Faults the framework's parsers would loop on for good (MIDI, VOC) or report in a race
@@ -87,11 +95,11 @@ void refuseBrokenStructure(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray head = file.peek(12);
-    const bool apeWraps = apeFooterWraps(file);
+    const std::string apeFault = apeTagFault(file);
     file.seek(0); // the checks below read from the start
     std::string fault;
-    if (apeWraps) {
-        fault = "\"" + path.toStdString() + "\" ends in an APE tag whose size is out of range.";
+    if (!apeFault.empty()) {
+        fault = "\"" + path.toStdString() + "\" " + apeFault;
     } else if (vocCutInHeader(head, file.size())) {
         fault = "\"" + path.toStdString() + "\" starts like a Creative Voice (VOC) file but is cut inside its header.";
     } else if (startsLikeMidi(bytesOf(head))) {
