@@ -10,9 +10,6 @@ set(ORVANNE_RELEASE_DATE 2026-12-15)
 set(ORVANNE_DEB_RELEASE 1)
 set(ORVANNE_DEB_VERSION ${PROJECT_VERSION}-${ORVANNE_DEB_RELEASE})
 
-# The program reports project()'s version (QCoreApplication::applicationVersion).
-target_compile_definitions(orvanne-player PRIVATE ORVANNE_VERSION="${PROJECT_VERSION}")
-
 configure_file(${ORVANNE_PACKAGING_DIR}/${ORVANNE_APP_ID}.metainfo.xml.in
                ${ORVANNE_GENERATED_DIR}/${ORVANNE_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${ORVANNE_PACKAGING_DIR}/${ORVANNE_APP_ID}.desktop

@@ -2,14 +2,13 @@
 
 // The framework's words for a failure, as the media layer reports them.
 
+#include "MediaError.h"
+
 #include <gst/gst.h>
 
 #include <string>
 
 namespace media {
-
-// What is said when the framework gives no words of its own.
-inline constexpr const char* kUnknownError = "Unknown error code";
 
 // The message of a GError, or kUnknownError.
 std::string errorText(const GError* error);

@@ -1,6 +1,6 @@
 #include "FrameSink.h"
 
-#include "MediaError.h"
+#include "Elements.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -129,14 +129,6 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer data)
 void dropSlotRef(gpointer data)
 {
     delete static_cast<std::shared_ptr<FrameSink::Slot>*>(data);
-}
-
-gst::ObjectPtr<GstElement> makeElement(const char* factory)
-{
-    auto element = gst::adoptFloating(gst_element_factory_make(factory, nullptr));
-    if (!element)
-        throw MediaError(std::string("GStreamer element missing: ") + factory);
-    return element;
 }
 
 } // namespace

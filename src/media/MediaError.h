@@ -6,6 +6,9 @@
 
 namespace media {
 
+// What is said of a failure that came with no words of its own.
+inline constexpr const char* kUnknownError = "Unknown error code";
+
 // A plug-in the framework looked for and did not find: its name for people ("H.265 (Main
 // Profile) decoder") and its request for the desktop's plug-in installer.
 struct MissingPlugin {

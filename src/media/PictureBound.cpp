@@ -1,6 +1,6 @@
 #include "PictureBound.h"
 
-#include "MediaError.h"
+#include "Elements.h"
 
 #include <string>
 
@@ -56,9 +56,7 @@ void freeRefusal(gpointer data)
 
 gst::ObjectPtr<GstElement> makePictureBound()
 {
-    auto element = gst::adoptFloating(gst_element_factory_make("identity", "orvanne-picture-bound"));
-    if (!element)
-        throw MediaError("GStreamer element missing: identity");
+    auto element = makeElement("identity", "orvanne-picture-bound");
     g_object_set(element.get(), "silent", TRUE, nullptr);
     gst::ObjectPtr<GstPad> pad(gst_element_get_static_pad(element.get(), "sink"));
     gst_pad_add_probe(pad.get(),

@@ -2,6 +2,7 @@
 
 #include "BrokenElements.h"
 #include "DesktopIdentity.h"
+#include "Elements.h"
 #include "ErrorText.h"
 #include "MediaError.h"
 #include "PictureBound.h"
@@ -26,14 +27,6 @@ gst::CharPtr uriOf(const QString& path)
     if (!uri)
         throw MediaError(errorText(error.get()));
     return uri;
-}
-
-gst::ObjectPtr<GstElement> makeElement(const char* factory)
-{
-    auto element = gst::adoptFloating(gst_element_factory_make(factory, nullptr));
-    if (!element)
-        throw MediaError(std::string("GStreamer element missing: ") + factory);
-    return element;
 }
 
 // A stream's chain, from the element the decoder's pad links to down to its sink.

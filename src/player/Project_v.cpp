@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     const CommandLine commandLine = readCommandLine(Application.arguments());
     if (commandLine.exitCode)
         return *commandLine.exitCode;
-    Application.setDesktopFileName(QStringLiteral("org.example.OrvannePlayer"));
+    Application.setDesktopFileName(QStringLiteral(ORVANNE_APP_ID));
     Application.setWindowIcon(QIcon(QStringLiteral(":/forms/images/MAINICON.png")));
     Application.CreateForm(Form1);
     Application.CreateForm(Form2);

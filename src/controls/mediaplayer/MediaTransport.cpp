@@ -3,6 +3,7 @@
 #include "ErrorSink.h"
 #include "Exception.h"
 #include "MediaDevice.h"
+#include "MediaError.h"
 #include "PluginInstaller.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@ using DevMode = media::MediaDevice::Mode;
 QString messageOf(const media::MediaError& error)
 {
     const QString text = QString::fromUtf8(error.what());
-    return text.isEmpty() ? QStringLiteral("Unknown error code") : text;
+    return text.isEmpty() ? QString::fromUtf8(media::kUnknownError) : text;
 }
 
 // Runs a device operation, turning the device's failure into the class library's error.
