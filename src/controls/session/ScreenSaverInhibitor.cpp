@@ -5,6 +5,7 @@
 #include "SessionLog.h"
 #include "X11Saver.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
@@ -20,11 +21,12 @@ void sayFailed(const QDBusMessage& call, const QString& why)
     sayOnStderr(QStringLiteral("keeping the screen awake: %1.%2 failed (%3)").arg(call.interface(), call.member(), why));
 }
 
-// Watches a call's answer on the session bus, without blocking, even past its asker's end.
+// Watches a call's answer on the session bus, without blocking, even past its asker's end:
+// the application owns the watch.
 template<typename Done>
 void callBus(const QDBusMessage& call, Done done)
 {
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, done] {
         watcher->deleteLater();
         done(watcher->reply());
@@ -95,23 +97,26 @@ void ScreenSaverInhibitor::hold()
         m_hold = Hold::X11;
 }
 
-// Asks the first service there is; false when there is none.
-bool ScreenSaverInhibitor::askBus()
+// The portal in a sandbox (the bus starts it when asked); else the first of GNOME's
+// session manager and org.freedesktop.ScreenSaver whose name has an owner.
+std::optional<InhibitService> ScreenSaverInhibitor::chooseService() const
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return false;
-    std::optional<InhibitService> service;
-    if (m_sandboxed) {
-        service = InhibitService::Portal; // started by the bus when asked
-    } else {
-        for (InhibitService candidate : {InhibitService::Gnome, InhibitService::FreeDesktop}) {
-            if (bus.interface()->isServiceRegistered(serviceName(candidate))) {
-                service = candidate;
-                break;
-            }
-        }
+        return std::nullopt;
+    if (m_sandboxed)
+        return InhibitService::Portal;
+    for (InhibitService candidate : {InhibitService::Gnome, InhibitService::FreeDesktop}) {
+        if (bus.interface()->isServiceRegistered(serviceName(candidate)))
+            return candidate;
     }
+    return std::nullopt;
+}
+
+// Asks the service chosen; false when there is none.
+bool ScreenSaverInhibitor::askBus()
+{
+    const std::optional<InhibitService> service = chooseService();
     if (!service)
         return false;
     const QDBusMessage call = inhibitCall(*service, request());

@@ -38,6 +38,7 @@ private:
     bool wanted() const;
     void update();
     void hold();
+    std::optional<InhibitService> chooseService() const;
     bool askBus();
     void answered(InhibitService service, const QDBusMessage& answer);
     void letGo();
