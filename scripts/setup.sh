@@ -13,9 +13,10 @@
 set -euo pipefail
 
 declare -A groups=(
-  # the compiler, CMake, Qt and GStreamer's headers: all a plain build needs
+  # the compiler, CMake, Qt and GStreamer's headers: all a plain build needs, and xcb's
+  # screen-saver extension, which holds off the X server's own saver while a picture plays
   [build]="build-essential cmake ninja-build pkgconf qt6-base-dev
-    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev"
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libxcb-screensaver0-dev"
   # playing: uridecodebin, the converters and appsink (base), AVI/WAV/MJPEG and the audio sinks (good), MIDI
   # (bad + a General MIDI soundfont), the common codecs (libav), fonts for the window's
   # texts and metric-compatible faces for the fonts it names, Qt's own translations for the

@@ -3,6 +3,7 @@
 #include "ErrorSink.h"
 #include "MediaSession.h"
 #include "Menus.h"
+#include "ScreenSaverInhibitor.h"
 #include "TBevel.h"
 #include "TGauge.h"
 #include "TImage.h"
@@ -33,7 +34,7 @@ TForm1::TForm1(QWidget* parent)
 
     // The desktop's ways in, around the designed window: keys for the two folder buttons
     // (which never take the focus), files dropped on the window, a file again once the
-    // plug-ins it needs are installed, the gauge and the session bus.
+    // plug-ins it needs are installed, the gauge, the session bus and the screen saver.
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this, SpeedButton1, &TSpeedButton::click);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, SpeedButton2, &TSpeedButton::click);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this, SpeedButton2, &TSpeedButton::click);
@@ -47,6 +48,8 @@ TForm1::TForm1(QWidget* parent)
     // open files as the command line does.
     auto* session = new MediaSession(MediaPlayer1->transport(), this);
     connect(session, &MediaSession::openRequested, this, &TForm1::OpenMediaFileLater);
+    // The screen stays awake while a picture plays.
+    new ScreenSaverInhibitor(MediaPlayer1->transport(), this);
 }
 
 QString fileNamePart(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "MprisPlayer.h"
 #include "MprisRoot.h"
+#include "SessionLog.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -10,17 +11,10 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <cstdio>
-
 namespace {
 
 const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.orvanne");
-
-void sayOnStderr(const QString& text)
-{
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
-}
 
 } // namespace
 
@@ -29,8 +23,8 @@ MediaSession::MediaSession(MediaTransport* transport, QWidget* window)
     , m_transport(transport)
     , m_window(window)
 {
-    new MprisRoot(this);
-    new MprisPlayer(this);
+    new MprisRoot(this, this);
+    new MprisPlayer(this, transport, this);
     publish();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaTransport.h"
+#include "SessionHost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,7 @@ class QWidget;
 // the window. Registered as org.mpris.MediaPlayer2.orvanne, or with ".instance<pid>" added
 // when another player holds that name. Without a session bus, or with both names taken,
 // the player goes on without it and says so in one line on standard error.
-class MediaSession : public QObject {
+class MediaSession : public QObject, public SessionHost {
     Q_OBJECT
 
 public:
@@ -24,11 +25,9 @@ public:
     QString serviceName() const { return m_serviceName; }
 
     MediaTransport* transport() const { return m_transport; }
-    void raiseWindow();
-    void closeWindow(); // as the window's close box
-    // Opens a file: URI as the command line's file argument is opened (openRequested). Any
-    // other URI is refused, nothing fetched: the refusal in words is returned, else empty.
-    QString openUri(const QString& uri);
+    void raiseWindow() override;
+    void closeWindow() override;
+    QString openUri(const QString& uri) override; // a file is opened through openRequested
 
 signals:
     void openRequested(const QString& path);

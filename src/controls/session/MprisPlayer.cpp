@@ -1,7 +1,7 @@
 #include "MprisPlayer.h"
 
-#include "MediaSession.h"
 #include "MediaTransport.h"
+#include "SessionHost.h"
 
 #include <QDBusConnection>
 #include <QFileInfo>
@@ -22,11 +22,11 @@ const QStringList kEnabledProperties{QStringLiteral("CanPlay"), QStringLiteral("
 
 } // namespace
 
-MprisPlayer::MprisPlayer(MediaSession* session)
-    : QDBusAbstractAdaptor(session)
-    , m_session(session)
+MprisPlayer::MprisPlayer(QObject* object, MediaTransport* transport, SessionHost* host)
+    : QDBusAbstractAdaptor(object)
+    , m_transport(transport)
+    , m_host(host)
 {
-    MediaTransport* transport = session->transport();
     connect(transport, &MediaTransport::modeChanged, this, [this] { announce(kModeProperties); });
     connect(transport, &MediaTransport::fileChanged, this, [this] {
         ++m_track;
@@ -41,7 +41,7 @@ MprisPlayer::MprisPlayer(MediaSession* session)
 
 QString MprisPlayer::PlaybackStatus() const
 {
-    switch (m_session->transport()->mode()) {
+    switch (m_transport->mode()) {
     case MediaPlayerTypes::mpPlaying: return QStringLiteral("Playing");
     case MediaPlayerTypes::mpPaused: return QStringLiteral("Paused");
     default: return QStringLiteral("Stopped");
@@ -50,7 +50,7 @@ QString MprisPlayer::PlaybackStatus() const
 
 QVariantMap MprisPlayer::Metadata() const
 {
-    const MediaTransport* transport = m_session->transport();
+    const MediaTransport* transport = m_transport;
     const QString file = transport->openFile();
     if (file.isEmpty())
         return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kNoTrack))}};
@@ -64,7 +64,7 @@ QVariantMap MprisPlayer::Metadata() const
 
 qlonglong MprisPlayer::Position() const
 {
-    const MediaTransport* transport = m_session->transport();
+    const MediaTransport* transport = m_transport;
     return transport->timeAt(transport->position()).count();
 }
 
@@ -75,12 +75,12 @@ bool MprisPlayer::CanPlay() const
 
 bool MprisPlayer::CanSeek() const
 {
-    return m_session->transport()->canSeek();
+    return m_transport->canSeek();
 }
 
 bool MprisPlayer::enabled(Btn button) const
 {
-    return m_session->transport()->enabledButtons().testFlag(button);
+    return m_transport->enabledButtons().testFlag(button);
 }
 
 QDBusObjectPath MprisPlayer::trackId() const
@@ -92,7 +92,7 @@ QDBusObjectPath MprisPlayer::trackId() const
 
 void MprisPlayer::press(Btn button)
 {
-    m_session->transport()->press(button);
+    m_transport->press(button);
 }
 
 void MprisPlayer::Play()
@@ -103,13 +103,13 @@ void MprisPlayer::Play()
 // Pause pauses only: the bar's Pause, pressed while paused, would resume.
 void MprisPlayer::Pause()
 {
-    if (m_session->transport()->mode() == MediaPlayerTypes::mpPlaying)
+    if (m_transport->mode() == MediaPlayerTypes::mpPlaying)
         press(MediaPlayerTypes::btPause);
 }
 
 void MprisPlayer::PlayPause()
 {
-    if (m_session->transport()->mode() == MediaPlayerTypes::mpPlaying)
+    if (m_transport->mode() == MediaPlayerTypes::mpPlaying)
         press(MediaPlayerTypes::btPause);
     else
         press(MediaPlayerTypes::btPlay);
@@ -133,7 +133,7 @@ void MprisPlayer::Previous()
 // Past the end is the end, as Next; before the start, the start.
 void MprisPlayer::Seek(qlonglong Offset)
 {
-    MediaTransport* transport = m_session->transport();
+    MediaTransport* transport = m_transport;
     if (!transport->canSeek())
         return;
     const qlonglong target = std::max<qlonglong>(0, Position() + Offset);
@@ -147,7 +147,7 @@ void MprisPlayer::Seek(qlonglong Offset)
 // A position for another track, or outside this one, is ignored.
 void MprisPlayer::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position)
 {
-    MediaTransport* transport = m_session->transport();
+    MediaTransport* transport = m_transport;
     if (transport->openFile().isEmpty() || TrackId != trackId() || Position < 0
         || Position > transport->timeAt(transport->length()).count())
         return;
@@ -156,7 +156,7 @@ void MprisPlayer::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position
 
 void MprisPlayer::OpenUri(const QString& Uri, const QDBusMessage& message)
 {
-    const QString refusal = m_session->openUri(Uri);
+    const QString refusal = m_host->openUri(Uri);
     if (refusal.isEmpty())
         return;
     message.setDelayedReply(true);

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
-class MediaSession;
 class MediaTransport;
+class SessionHost;
 
 // org.mpris.MediaPlayer2.Player over the transport. Its Can properties are the bar's
 // enabled buttons and its methods press them, so the bus and the bar never disagree; a
@@ -35,7 +35,8 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanControl READ CanControl)
 
 public:
-    explicit MprisPlayer(MediaSession* session);
+    // Published on object, for the transport of host's window.
+    MprisPlayer(QObject* object, MediaTransport* transport, SessionHost* host);
 
     QString PlaybackStatus() const;
     double Rate() const { return 1.0; }   // plays at its own speed only
@@ -69,6 +70,7 @@ private:
     QDBusObjectPath trackId() const;
     void announce(const QStringList& names);
 
-    MediaSession* m_session;
+    MediaTransport* m_transport;
+    SessionHost* m_host;
     quint64 m_track = 0; // counts the files opened, for their track ids
 };

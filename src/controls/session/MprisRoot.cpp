@@ -1,11 +1,11 @@
 #include "MprisRoot.h"
 
 #include "LauncherEntry.h"
-#include "MediaSession.h"
+#include "SessionHost.h"
 
-MprisRoot::MprisRoot(MediaSession* session)
-    : QDBusAbstractAdaptor(session)
-    , m_session(session)
+MprisRoot::MprisRoot(QObject* object, SessionHost* host)
+    : QDBusAbstractAdaptor(object)
+    , m_host(host)
 {
 }
 
@@ -26,10 +26,10 @@ QStringList MprisRoot::SupportedMimeTypes() const
 
 void MprisRoot::Raise()
 {
-    m_session->raiseWindow();
+    m_host->raiseWindow();
 }
 
 void MprisRoot::Quit()
 {
-    m_session->closeWindow();
+    m_host->closeWindow();
 }

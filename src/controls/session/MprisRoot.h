@@ -3,7 +3,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QStringList>
 
-class MediaSession;
+class SessionHost;
 
 // org.mpris.MediaPlayer2: who the player is, and the window's raise and close.
 class MprisRoot : public QDBusAbstractAdaptor {
@@ -18,7 +18,7 @@ class MprisRoot : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
 
 public:
-    explicit MprisRoot(MediaSession* session);
+    MprisRoot(QObject* object, SessionHost* host);
 
     bool CanQuit() const { return true; }
     bool CanRaise() const { return true; }
@@ -33,5 +33,5 @@ public slots:
     void Quit();
 
 private:
-    MediaSession* m_session;
+    SessionHost* m_host;
 };
