@@ -7,7 +7,8 @@
 //       prints "<ms from start to drawn> <resident KiB one second later>", then ends the
 //       command (SIGTERM) and waits for it.
 //   xprobe first-frame NAME play|end|blind -- COMMAND [ARG...]
-//       Starts COMMAND (its standard output discarded) and waits for a top-level window
+//       Starts COMMAND (its standard output sent to standard error, where the peers' own
+//       reports are read from) and waits for a top-level window
 //       whose title starts with NAME to show the benchmark clips' test card: its yellow bar
 //       in a row across the window. "play" then waits for the command to end by itself and
 //       prints "<ms from start to the card> <CPU s of the command, all threads> <wall s
@@ -188,6 +189,18 @@ int startup(const char* name, char** command)
 // own widgets have no yellow that wide.
 bool rowShowsCard(Display* dpy, Window w, int width, int y)
 {
+    // X reads only what is on the screen: a window wider than it (a 2160p picture at its own
+    // size) is read up to the screen's edge.
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &rootX, &rootY, &child)) {
+        const int screenWidth = DisplayWidth(dpy, DefaultScreen(dpy));
+        const int screenHeight = DisplayHeight(dpy, DefaultScreen(dpy));
+        if (width > screenWidth - rootX)
+            width = screenWidth - rootX;
+        if (rootY + y >= screenHeight || width <= 0)
+            return false;
+    }
     XImage* img = XGetImage(dpy, w, 0, y, unsigned(width), 1, AllPlanes, ZPixmap);
     if (!img)
         return false;
@@ -235,7 +248,7 @@ pid_t startQuiet(char** command)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
         execvp(command[0], command);
         _exit(127);
     }
