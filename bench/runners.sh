@@ -84,7 +84,7 @@ run_peer() { # name window-title clip command...
   echo "$name $clip ${cpu:-nan} $(seconds $(($(cpu_ticks "$xvfb_pid") - x0))) $(cat "$work/rss") \
 ${first:-nan} ${wall:-nan} ${early:-nan} $(peer_dropped "$name")" >>"$work/play"
   # The peers' own logs are long (every bus message, every status line): keep their errors.
-  grep -a -v -e 'posting on bus' -e 'dropped [0-9]' -e 'fd=' "$work/peer.err" | tr '\r' '\n' |
+  grep -a -v -e ' GST_BUS ' -e 'dropped [0-9]' -e 'fd=' "$work/peer.err" | tr '\r' '\n' |
     grep -a -v -e 'dropped [0-9]' -e 'fd=' -e '^$' >>"$work/peers.log" || true
 }
 

@@ -137,7 +137,7 @@ table_start() {
   done
   echo
   echo "From fork to the clip's test card seen in the program's window: xprobe reads two rows of"
-  echo "the window every 2 ms for the card's yellow bar. Process start, libraries, plug-ins and"
+  echo "the window every 2 ms for one of the card's coloured bars. Process start, libraries, plug-ins and"
   echo "the window are included. Player: $open_reps runs, ended once the frame shows; peers: their"
   echo "$reps playback runs above. Sound clips have no frame to time here."
   echo
