@@ -30,6 +30,7 @@ if [ "${HEAPTRACK:-0}" = 1 ]; then
   printf '#!/bin/sh\nexec heaptrack -o %s/heap "%s" "$@"\n' "$work" "$player" >"$wrapped"
   chmod +x "$wrapped"
   player=$wrapped
+  player_wait_ms=120000 player_settle_s=20 # recording every allocation, all is slow
 fi
 
 # Sums smaps' Rss and Pss by what is mapped: each file by its name, the heap and the stacks
@@ -52,11 +53,21 @@ by_mapping() { # pid
   ' "/proc/$1/smaps" | sort -rn
 }
 
+# The anonymous mappings of 1 MiB and more, by resident size in MiB: frames show as runs of
+# one size (a 2160p BGRx frame is 31.6 MiB, its I420 picture 11.9 MiB).
+anonymous_sizes() { # pid
+  awk '
+    /^[0-9a-f]+-[0-9a-f]+ / {anon = NF < 6; next}
+    /^Rss:/ && anon && $2 >= 1024 {n[sprintf("%.1f", $2 / 1024)]++}
+    END {for (s in n) printf "%8s MiB x %d\n", s, n[s]}
+  ' "/proc/$1/smaps" | sort -rn
+}
+
 start_player_with "$clip"
-target=$pid
-if [ "${HEAPTRACK:-0}" = 1 ]; then
-  target=$(pgrep -P "$pid" | head -1)
-fi
+# Under heaptrack the player is a descendant of the process started.
+target=$(ps -e -o pid=,ppid=,comm= | awk -v root="$pid" '
+  {parent[$1] = $2; name[$1] = $3}
+  END {for (p in name) if (name[p] == "orvanne-player") for (q = p; q in parent; q = parent[q]) if (q == root) {print p; exit}}')
 log "memory: before Play"
 {
   echo "## $clip"
@@ -77,15 +88,31 @@ sleep 2
   echo "\$ /proc/PID/smaps by mapping, KiB (Rss, Pss; 256 KiB and over)"
   echo "     Rss      Pss  mapping"
   by_mapping "$target"
+  echo
+  echo "\$ anonymous mappings of 1 MiB and more, by resident size"
+  anonymous_sizes "$target"
   echo '```'
   echo "Threads: $(ls "/proc/$target/task" | wc -l)"
 } >>"$work/report"
 xwininfo -id "$win" 2>/dev/null | awk '/Width|Height/ {printf "Window %s\n", $0}' >>"$work/report" || true
+# The player first, so that heaptrack, its parent, sees it end and writes its record.
+kill "$target"
 stop_player
 if [ "${HEAPTRACK:-0}" = 1 ]; then
-  sleep 1
-  heaptrack_print --print-peaks 1 --print-allocators 0 --print-leaks 0 --print-temporary 0 \
-    --print-histogram '' --peak-limit 12 "$work"/heap.*.zst 2>/dev/null |
-    sed -n '/PEAK MEMORY CONSUMERS/,/^$/p; /peak heap memory consumption/p; /peak RSS/p' >>"$work/report" || true
+  # The record is kept for heaptrack_print or heaptrack_gui; here, the first three frames
+  # of each of the largest consumers at the peak.
+  record=$build/bench-heaptrack-${clip%.*}.zst
+  wait_for=50
+  while [ ! -s "$work/heap.zst" ] && [ $((wait_for -= 1)) -gt 0 ]; do sleep 0.2; done
+  cp "$work/heap.zst" "$record"
+  {
+    echo
+    echo "\$ heaptrack_print --print-peaks 1 --peak-limit 8 $record (condensed)"
+    heaptrack_print --print-peaks 1 --print-allocators 0 --print-leaks 0 --print-temporary 0 \
+      --print-histogram '' --peak-limit 8 --sub-peak-limit 6 "$record" 2>/dev/null |
+      awk '/consumed over/ {print; left = 3; next}
+        left && !/^ *in / && !/^ *0x/ {print; left--}
+        /^peak heap|^peak RSS/ {print}'
+  } >>"$work/report"
 fi
 cat "$work/report"

@@ -85,9 +85,10 @@ for clip in "${rows[@]}"; do
     continue
   fi
   probe=$(ffprobe -v error -count_frames -select_streams v:0 \
-    -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames,duration \
+    -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames,duration:format=duration \
     -of default=noprint_wrappers=1 "$clips/$clip")
-  field() { awk -F= -v k="$1" '$1 == k {print $2}' <<<"$probe"; }
+  # Matroska and WebM give no stream duration: the container's follows the stream's.
+  field() { awk -F= -v k="$1" '$1 == k && $2 != "N/A" {print $2; exit}' <<<"$probe"; }
   clip_frames[$clip]=$(field nb_read_frames)
   clip_seconds[$clip]=$(field duration)
   clip_size[$clip]=$(field width)x$(field height)

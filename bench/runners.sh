@@ -121,7 +121,9 @@ start_player_with() { # clip -> sets pid, win, bar
   (cd "$clips" && exec "$player" >"$work/player.log" 2>&1) &
   pid=$!
   children+=("$pid")
-  win=$("$xprobe" window "Orvanne Multimedia Player" 20000)
+  # bench/memory.sh under heaptrack: a start slow enough to be waited for.
+  win=$("$xprobe" window "Orvanne Multimedia Player" "${player_wait_ms:-20000}")
+  [ -z "${player_settle_s:-}" ] || sleep "$player_settle_s"
   bar=$("$xprobe" bar-top "$win") # the transport bar's top row: client y 16
   # A click that lands while the window is still settling is lost: click again, as a person would.
   local dialog= try

@@ -25,7 +25,7 @@ why_row() { # clip
 # Least squares of "x y" lines: "slope intercept", or "n/a n/a" with fewer than two points.
 fit() {
   awk '$1 != "nan" && $2 != "nan" {n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2}
-    END {d = n * sxx - sx * sx; if (n < 2 || d == 0) print "n/a n/a"; else {b = (n * sxy - sx * sy) / d; printf "%.5f %.3f\n", b, (sy - b * sx) / n}}'
+    END {d = n * sxx - sx * sx; if (n < 2 || d == 0) print "n/a n/a"; else {b = (n * sxy - sx * sy) / d; printf "%.3g %.3g\n", b, (sy - b * sx) / n}}'
 }
 
 
