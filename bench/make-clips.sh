@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the benchmark's clips into DIR; files already there are kept (the 2160p one takes
 # minutes to encode on two cores). Each video is a moving test card with a tone.
-#   clip-720p.avi       1280x720, 30 fps, 20 s, MPEG-4 Part 2, with PCM audio (S16LE stereo 44.1 kHz)
+#   clip-720p.avi       1280x720, 30 fps, 20 s, MPEG-4 Visual (avenc_mpeg4), PCM audio (S16LE stereo 44.1 kHz)
 #   clip-480p.avi       640x480, 30 fps, 20 s, MJPEG, no audio
 #   clip-720p60.mp4     1280x720, 60 fps, 20 s, H.264 (x264), AAC
 #   clip-1080p.mp4      1920x1080, 30 fps, 20 s, H.264 (x264), AAC
