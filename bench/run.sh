@@ -13,6 +13,9 @@
 #                   BENCH_SOUND_PEERS=1 adds the peers there too)
 # A quick look at one clip: BENCH_ROWS=1080p.mp4 BENCH_REPS=1 BENCH_OPEN_REPS=1 BENCH_STEPS=5
 # BENCH_STARTUP_REPS=1. The time each part took is printed at the end and in the results.
+# The defaults take about 45 minutes, most of it the playback rounds (one round of the five
+# programs on a 20 s clip is near 110 s), and the first run encodes the clips (20 minutes
+# on the two shared cores, 6.5 of them the 2160p clip).
 set -euo pipefail
 
 build=$(realpath "${1:?usage: bench/run.sh BUILD_DIR [RESULTS_FILE]}")

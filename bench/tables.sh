@@ -307,7 +307,6 @@ table_times() {
 
 print_tables() {
   table_cpu
-  echo
   table_dropped
   echo
   table_scaling "Playback CPU, CPU s per playback s," 3 per-s "CPU s per playback s"
@@ -319,10 +318,7 @@ print_tables() {
   echo "Play to the end). The fit is least squares over the rows shown."
   echo
   table_open
-  echo
   table_start
-  echo
   table_realtime
-  echo
   table_memory
 }
