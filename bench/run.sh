@@ -13,9 +13,9 @@
 #                   BENCH_SOUND_PEERS=1 adds the peers there too)
 # A quick look at one clip: BENCH_ROWS=1080p.mp4 BENCH_REPS=1 BENCH_OPEN_REPS=1 BENCH_STEPS=5
 # BENCH_STARTUP_REPS=1. The time each part took is printed at the end and in the results.
-# The defaults take about 45 minutes, most of it the playback rounds (one round of the five
-# programs on a 20 s clip is near 110 s), and the first run encodes the clips (20 minutes
-# on the two shared cores, 6.5 of them the 2160p clip).
+# The defaults take about 50 minutes, most of it the playback rounds (one round of the five
+# programs on a 20 s clip is near 110 s, on the 10 s 2160p clip 85 s), and the first run
+# encodes the clips (20 minutes on the two shared cores, 6.5 of them the 2160p clip).
 set -euo pipefail
 
 build=$(realpath "${1:?usage: bench/run.sh BUILD_DIR [RESULTS_FILE]}")
@@ -167,8 +167,11 @@ for r in $(seq "$open_reps"); do
     echo "floor $clip $(cd "$clips" && "$floor" preroll "$clip")" >>"$work/open"
     echo "player $clip $(cd "$clips" && "$harness" open "$clip" 2>>"$work/harness.log")" >>"$work/open"
   done
-  # From the process start, the file on the command line, as the peers are timed.
+  # From the process start, the file on the command line, as the peers are timed. The
+  # player's window is narrower than a picture wider than 1920: it shows only the card's
+  # grey left bar, which xprobe cannot tell from the window's own grey.
   for clip in "${videos[@]}"; do
+    [ "${clip_size[$clip]%x*}" -le 1920 ] || continue
     echo "player-start $clip $(cd "$clips" && "$xprobe" first-frame "Multimedia Player - $clip" end \
       -- "$player" "$clip" 2>>"$work/player.log")" >>"$work/open"
   done

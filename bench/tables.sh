@@ -137,9 +137,11 @@ table_start() {
   done
   echo
   echo "From fork to the clip's test card seen in the program's window: xprobe reads two rows of"
-  echo "the window every 2 ms for one of the card's coloured bars. Process start, libraries, plug-ins and"
-  echo "the window are included. Player: $open_reps runs, ended once the frame shows; peers: their"
-  echo "$reps playback runs above. Sound clips have no frame to time here."
+  echo "the window every 2 ms for one of the card's coloured bars (yellow, cyan, magenta)."
+  echo "Process start, libraries, plug-ins and the window are included. Player: $open_reps runs,"
+  echo "ended once the frame shows; none for pictures wider than 1920, of which its window shows"
+  echo "only the card's grey left bar. Peers: their $reps playback runs above. Sound clips have"
+  echo "no frame to time here."
   echo
 }
 
