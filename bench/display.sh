@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # the variables are the sourcing script's
 # The display and environment the bench's programs run in; sourced by bench/run.sh and
 # bench/memory.sh, with their $work folder (removed at the end) and log function. Sets
 # DISPLAY, xvfb_pid, children (the processes to end at the exit) and peer_home.

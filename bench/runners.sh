@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # the variables are the sourcing script's
 # The contestants of bench/run.sh's playback rounds; sourced by it, with its $work, $clips,
 # $floor, $player, $xprobe, $xvfb_pid, $peer_home and children. Each run appends one line to
 # $work/play:
@@ -98,6 +99,7 @@ run_gstplay() { # clip
 # own); no OSD or on-screen controller; software conversion to an X shared-memory image as
 # ximagesink does; audio to the null output, which keeps real time. Of the terminal output
 # only the status line, made of the dropped-frame counts.
+# shellcheck disable=SC2016 # the status line's properties are mpv's to expand
 run_mpv() { # clip
   run_peer mpv "mpv: $1" "$1" env HOME="$peer_home" XDG_CONFIG_HOME="$peer_home/.config" \
     mpv --no-config --vo=x11 --hwdec=no --ao=null --osd-level=0 --no-osc --ytdl=no \

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # the variables are the sourcing script's
 # The tables of bench/run.sh, sourced by it: print_tables writes them from its $work files.
 
 peer_names=(gst-play mpv ffplay)
