@@ -11,5 +11,10 @@ packages=(
   xvfb xauth xdotool libx11-dev
   # process lookup (pgrep)
   procps
+  # the clips' encoders: x264enc (ugly); vp9enc (good), opusenc (base), x265enc and voaacenc
+  # (bad), avenc_aac (libav), all but ugly already in the run group
+  gstreamer1.0-plugins-ugly gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  # where the player's memory goes (bench/memory.sh)
+  heaptrack
 )
 exec bash "$(dirname "$0")/../scripts/setup.sh" build run -- "${packages[@]}"

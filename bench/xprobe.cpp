@@ -7,13 +7,14 @@
 //       prints "<ms from start to drawn> <resident KiB one second later>", then ends the
 //       command (SIGTERM) and waits for it.
 //   xprobe first-frame NAME play|end|blind -- COMMAND [ARG...]
-//       Starts COMMAND (its standard output discarded) and waits for a top-level window
-//       whose title starts with NAME to show the benchmark clips' test card: its yellow bar
-//       in a row across the window. "play" then waits for the command to end by itself and
-//       prints "<ms from start to the card> <CPU s of the command, all threads> <wall s
-//       from start to its end> <CPU s it had used when the card showed>"; "end" prints the
-//       ms alone and ends the command (SIGTERM); "blind" looks for no window (media without
-//       a picture) and prints as "play" does. Figures of the card are "nan" if none showed.
+//       Starts COMMAND (its standard output sent to standard error, where the peers' own
+//       reports are read from) and waits for a top-level window whose title starts with
+//       NAME to show the benchmark clips' test card: one of its coloured bars in a row
+//       across the window. "play" then waits for the command to end by itself and prints
+//       "<ms from start to the card> <CPU s of the command, all threads> <wall s from start
+//       to its end> <CPU s it had used when the card showed>"; "end" prints the ms alone and
+//       ends the command (SIGTERM); "blind" looks for no window (media without a picture)
+//       and prints as "play" does. Figures of the card are "nan" if none showed.
 //   xprobe window NAME TIMEOUT_MS
 //       Prints the id of the viewable top-level window whose title starts with NAME.
 //   xprobe bar-top WINDOW
@@ -183,19 +184,41 @@ int startup(const char* name, char** command)
     return 0;
 }
 
-// True when row y of the window crosses the test card's yellow bar: 40 yellow pixels in a
-// row. The player's window may show only the card's left part, which has that bar; its
-// own widgets have no yellow that wide.
+// Yellow, cyan or magenta: bars of the card's top part, which the program's own widgets do
+// not have.
+bool barColour(unsigned long p)
+{
+    const bool r = (p >> 16 & 255) > 0x80, g = (p >> 8 & 255) > 0x80, b = (p & 255) > 0x80;
+    const bool rLow = (p >> 16 & 255) < 0x50, gLow = (p >> 8 & 255) < 0x50, bLow = (p & 255) < 0x50;
+    return (r && g && bLow) || (g && b && rLow) || (r && b && gLow);
+}
+
+// True when row y of the window crosses one of the test card's coloured bars: 40 pixels of
+// it in a row. The player's window may show only the card's left part, which has the
+// yellow one; a larger window centred on the screen, a middle part with cyan or magenta.
 bool rowShowsCard(Display* dpy, Window w, int width, int y)
 {
-    XImage* img = XGetImage(dpy, w, 0, y, unsigned(width), 1, AllPlanes, ZPixmap);
+    // X reads only what is on the screen: of a window larger than it (a 2160p picture at its
+    // own size, perhaps centred), the part on it.
+    int x0 = 0, rootX = 0, rootY = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &rootX, &rootY, &child)) {
+        const int screenWidth = DisplayWidth(dpy, DefaultScreen(dpy));
+        const int screenHeight = DisplayHeight(dpy, DefaultScreen(dpy));
+        x0 = rootX < 0 ? -rootX : 0;
+        if (width > screenWidth - rootX)
+            width = screenWidth - rootX;
+        width -= x0;
+        if (rootY + y < 0 || rootY + y >= screenHeight || width <= 0)
+            return false;
+    }
+    XImage* img = XGetImage(dpy, w, x0, y, unsigned(width), 1, AllPlanes, ZPixmap);
     if (!img)
         return false;
     int run = 0;
     for (int x = 0; x < width && run < 40; ++x) {
         const unsigned long p = XGetPixel(img, x, 0);
-        const bool yellow = (p >> 16 & 255) > 0x80 && (p >> 8 & 255) > 0x80 && (p & 255) < 0x50;
-        run = yellow ? run + 1 : 0;
+        run = barColour(p) ? run + 1 : 0;
     }
     XDestroyImage(img);
     return run >= 40;
@@ -235,7 +258,7 @@ pid_t startQuiet(char** command)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
         execvp(command[0], command);
         _exit(127);
     }
