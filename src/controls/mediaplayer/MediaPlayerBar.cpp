@@ -123,8 +123,8 @@ void TMediaPlayer::paintEvent(QPaintEvent*)
         if (down)
             centre += QPoint(1, 1);
         if (enabled) {
-            drawGlyph(p, b, centre, m_colored.testFlag(b) ? glyphColour(b)
-                                                          : palette().color(QPalette::ButtonText));
+            const QColor face = palette().color(QPalette::Button);
+            drawGlyph(p, b, centre, m_colored.testFlag(b) ? glyphColour(b, face) : palette().color(QPalette::ButtonText));
         } else {
             // Disabled: grey, embossed on a light shadow.
             drawGlyph(p, b, centre + QPoint(1, 1), palette().color(QPalette::Light));
