@@ -37,6 +37,16 @@ QImage denseDrawing(const QImage& picture)
     return dense.convertToFormat(QImage::Format_ARGB32);
 }
 
+// The dense drawing as an opaque picture shows it: on the picture's key colour.
+QImage onKeyColour(const QImage& dense, const QImage& picture)
+{
+    QImage out(dense.size(), QImage::Format_RGB32);
+    out.fill(picture.pixel(0, picture.height() - 1));
+    QPainter p(&out);
+    p.drawImage(0, 0, dense);
+    return out;
+}
+
 // Whether a shown pixel borders on a left-out one, where the background meets the picture.
 bool atEdge(const QImage& masked, int x, int y)
 {
@@ -57,6 +67,13 @@ bool edgeStandsOut(const QImage& masked, const QColor& background)
                 && contrast::ratio(QColor(masked.pixel(x, y)), background) < contrast::graphicsMinimum)
                 return false;
     return true;
+}
+
+// A window white stands out from more than black does: pictures made for a light one may
+// vanish into it. (Its text colour may be the form's own, fixed when it was loaded.)
+bool darkPalette(const QPalette& palette)
+{
+    return contrast::plainOpposite(palette.color(QPalette::Window)) == QColor(Qt::white);
 }
 
 // The picture over its own outline, widened by width pixels, in colour.
@@ -128,13 +145,13 @@ void TImage::rebuild()
     if (!m_transparent) {
         m_shown = QPixmap::fromImage(m_picture);
         if (!m_dense.isNull())
-            m_shownDense = QPixmap::fromImage(m_dense);
+            m_shownDense = QPixmap::fromImage(onKeyColour(m_dense, m_picture));
         update();
         return;
     }
     const QImage masked = withoutKeyColour(m_picture);
     const QColor background = palette().color(QPalette::Window);
-    if (edgeStandsOut(masked, background)) {
+    if (!darkPalette(palette()) || edgeStandsOut(masked, background)) {
         m_shown = QPixmap::fromImage(masked);
         if (!m_dense.isNull())
             m_shownDense = QPixmap::fromImage(m_dense);

@@ -8,9 +8,10 @@
 // bottom-left pixel, so what lies below shows there.
 //
 // A picture read from a file may have a drawing of itself at twice the size beside it
-// (NAME@2x.png, transparent where the picture is), which is shown on screens with more than
-// one device pixel per unit. Where a transparent picture's outer colours would not stand out
-// 3:1 from the background (a dark palette), it is drawn inside a thin rim of black or white.
+// (NAME@2x.png, transparent around its shapes), which is shown on screens with more than
+// one device pixel per unit. Under a dark palette (a window nearer black than white), a
+// transparent picture whose outer colours would not stand out 3:1 from the window is drawn
+// inside a thin light rim; under a light one, what lies below shows up to its edge.
 class TImage : public QWidget {
     Q_OBJECT
 
