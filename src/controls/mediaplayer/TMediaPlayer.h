@@ -18,8 +18,9 @@ class VideoSurface;
 //
 // The transport (MediaTransport) holds the operations and rules over the device, without a
 // widget; the control is its bar and the video surface. TMediaPlayer.cpp holds the
-// control's properties and the picture; MediaPlayerBar.cpp the bar itself (layout,
-// painting, focus mark, mouse and keys); MediaPlayerGlyphs the buttons' pictures;
+// control's properties and the picture; MediaPlayerFullScreen.cpp the picture alone on the
+// screen; MediaPlayerBar.cpp the bar itself (layout, painting, focus mark, mouse and keys);
+// MediaPlayerGlyphs the buttons' pictures;
 // MediaPlayerAccessibility what screen readers learn about the bar.
 //
 // Positions, lengths and Frames are in the device's default time format (frames for media
