@@ -236,6 +236,18 @@ private slots:
                          qPrintable(QStringLiteral("button %1 at 2x is its 1x picture enlarged").arg(b)));
         }
         QVERIFY(weakestDisabled < weakestEnabled);
+
+        // The focus mark, a dotted frame inside the marked button, stands out as enabled
+        // glyphs do.
+        QTRY_VERIFY(mp->hasFocus());
+        const QRect marked = mp->buttonRect(mp->focusedButton());
+        const QImage markRow = part(window, mp, dpr, QRect(marked.left() + 4, marked.top() + 3, marked.width() - 9, 1));
+        const QRgb face = mp->palette().color(QPalette::Button).rgb();
+        int dots = 0;
+        const QRgb mark = glyphColour(markRow, face, dots);
+        QVERIFY2(dots >= 4, qPrintable(QString::number(dots)));
+        QVERIFY2(contrastRatio(mark, face) >= 3.0,
+                 qPrintable(QStringLiteral("focus mark %1 on %2").arg(QColor(mark).name(), QColor(face).name())));
     }
 
     // The folder buttons' pictographs, the player window's picture and the About window's
