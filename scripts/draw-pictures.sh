@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Redraws the pictures carried with the form data and the application icon (ImageMagick).
 # The bottom-left pixel of each form picture is its key colour: pictures are drawn transparent.
+# Each form picture also has a vector drawing of the same shapes (NAME.svg, in the pixel-edge
+# coordinates of the picture), rendered here at twice the size (NAME@2x.png) for dense screens.
 set -euo pipefail
 bash "$(dirname "$0")/setup.sh" pictures
 cd "$(dirname "$0")/../src/forms/images"
@@ -34,3 +36,7 @@ convert -size 32x32 xc:none +antialias \
   -fill '#4090e0' -draw 'rectangle 6,7 25,24' \
   -fill '#ffd040' -draw 'polygon 11,10 11,21 21,15.5' \
   -colors 256 PNG8:MAINICON.png
+
+for picture in Unit_v.Image1 Unit_about.Image1 Unit_about.Image2; do
+  rsvg-convert --zoom 2 --output "$picture@2x.png" "$picture.svg"
+done

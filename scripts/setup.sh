@@ -40,7 +40,7 @@ declare -A groups=(
   # base, in run), and gst-launch-1.0 (tools, in run)
   [fuzz]="clang libclang-rt-dev gstreamer1.0-plugins-ugly"
   # scripts/readme-screenshot.sh and scripts/draw-pictures.sh
-  [pictures]="xvfb xauth xdotool imagemagick"
+  [pictures]="xvfb xauth xdotool imagemagick librsvg2-bin"
 )
 
 wanted=()

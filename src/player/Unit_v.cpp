@@ -33,11 +33,17 @@ TForm1::TForm1(QWidget* parent)
     About1 = component<TMenuItem>("About1");
 
     // The desktop's ways in, around the designed window: keys for the two folder buttons
-    // (which never take the focus), files dropped on the window, a file again once the
-    // plug-ins it needs are installed, the gauge, the session bus and the screen saver.
-    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this, SpeedButton1, &TSpeedButton::click);
-    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, SpeedButton2, &TSpeedButton::click);
-    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this, SpeedButton2, &TSpeedButton::click);
+    // (which never take the focus) and for the picture alone on the screen, files dropped
+    // on the window, a file again once the plug-ins it needs are installed, the gauge, the
+    // session bus and the screen saver. The keys work in the full-screen picture too; a
+    // dialog over the window, such as the open command's, blocks them.
+    const auto key = [this](QKeySequence keys, auto* receiver, auto slot) {
+        new QShortcut(keys, this, receiver, slot, Qt::ApplicationShortcut);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_O), SpeedButton1, &TSpeedButton::click);
+    key(QKeySequence(Qt::CTRL | Qt::Key_Q), SpeedButton2, &TSpeedButton::click);
+    key(QKeySequence(Qt::CTRL | Qt::Key_W), SpeedButton2, &TSpeedButton::click);
+    key(QKeySequence(Qt::Key_F11), MediaPlayer1, &TMediaPlayer::togglePictureFullScreen);
     setAcceptFiles(true);
     connect(this, &TForm::FileDropped, this, &TForm1::OpenMediaFileLater);
     // A file that failed for want of plug-ins opens again once the user had them installed.

@@ -3,6 +3,8 @@
 #include "Exception.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -80,4 +82,10 @@ bool hasSymbolFont(const QWidget* widget)
     const QString family = widget->font().family();
     return family.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive)
         || family.compare(QLatin1String("Webdings"), Qt::CaseInsensitive) == 0;
+}
+
+qreal devicePixelsPerUnit(const QPainter& p)
+{
+    const QPaintEngine* engine = p.paintEngine();
+    return engine && engine->paintDevice() ? engine->paintDevice()->devicePixelRatio() : 1.0;
 }

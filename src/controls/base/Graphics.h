@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QPainter;
 class QWidget;
 
 // Colours by the class library's names. System colours (clBtnFace, clWindowText, ...)
@@ -19,3 +20,7 @@ inline constexpr char fontCharsetProperty[] = "FontCharset";
 // True when the widget's text is in a symbol font (Wingdings and the like): its code
 // points name pictographs rather than letters.
 bool hasSymbolFont(const QWidget* widget);
+
+// Device pixels per unit where the painter draws: 2 on a screen of scale 2, and while a
+// widget is rendered into a picture of that density (the widget's own ratio is its screen's).
+qreal devicePixelsPerUnit(const QPainter& p);

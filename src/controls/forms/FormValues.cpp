@@ -85,6 +85,8 @@ QImage toPicture(const QString& where, const QJsonValue& v)
     QImage picture(path);
     if (picture.isNull())
         fail(where, QStringLiteral("cannot read the picture %1").arg(path));
+    // Where it came from, so a control can find the drawings kept beside it.
+    picture.setText(QStringLiteral("Source"), path);
     return picture;
 }
 

@@ -1,5 +1,6 @@
 #include "TMediaPlayer.h"
 
+#include "Contrast.h"
 #include "MediaPlayerAccessibility.h"
 #include "MediaPlayerGlyphs.h"
 #include "MediaTransport.h"
@@ -113,6 +114,10 @@ void TMediaPlayer::paintEvent(QPaintEvent*)
         p.fillRect(rect(), palette().button());
         return;
     }
+    // The form's text colour is fixed when its data is loaded; against a face of another
+    // palette it is made to stand out as the coloured glyphs are.
+    const QColor face = palette().color(QPalette::Button);
+    const QColor text = contrast::standingOut(palette().color(QPalette::ButtonText), face, contrast::graphicsMinimum);
     for (int i = 0; i < shown.size(); ++i) {
         const Btn b = shown[i];
         const QRect r = buttonRect(b);
@@ -123,15 +128,14 @@ void TMediaPlayer::paintEvent(QPaintEvent*)
         if (down)
             centre += QPoint(1, 1);
         if (enabled) {
-            drawGlyph(p, b, centre, m_colored.testFlag(b) ? glyphColour(b)
-                                                          : palette().color(QPalette::ButtonText));
+            drawGlyph(p, b, centre, m_colored.testFlag(b) ? glyphColour(b, face) : text);
         } else {
             // Disabled: grey, embossed on a light shadow.
             drawGlyph(p, b, centre + QPoint(1, 1), palette().color(QPalette::Light));
             drawGlyph(p, b, centre, palette().color(QPalette::Dark));
         }
         if (hasFocus() && b == m_focused) {
-            QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+            QPen pen(text, 1, Qt::DotLine);
             p.setPen(pen);
             p.setBrush(Qt::NoBrush);
             p.drawRect(r.adjusted(3, 3, -4, -4));

@@ -1,5 +1,6 @@
 #include "TMediaPlayer.h"
 
+#include "FullScreenView.h"
 #include "MediaTransport.h"
 #include "VideoSurface.h"
 
@@ -149,6 +150,7 @@ void TMediaPlayer::Open()
 
 void TMediaPlayer::Close()
 {
+    leaveFullScreen();
     m_transport->close();
     m_frame = QImage();
     if (m_surface) {
@@ -211,14 +213,17 @@ void TMediaPlayer::placeSurface()
 {
     QWidget* client = displayClient();
     if (!client || !m_transport->hasPicture()) {
+        leaveFullScreen();
         if (m_surface)
             m_surface->hide();
         return;
     }
     if (m_surface && m_surface->parentWidget() != client)
         delete m_surface.data();
-    if (!m_surface)
+    if (!m_surface) {
         m_surface = new VideoSurface(client);
+        connect(m_surface.data(), &VideoSurface::doubleClicked, this, [this] { setPictureFullScreen(true); });
+    }
     m_surface->setGeometry(pictureRect());
     m_surface->setFrame(m_frame);
     m_surface->raise();
@@ -230,6 +235,8 @@ void TMediaPlayer::onFrame(const QImage& frame)
     if (!m_transport->hasPicture())
         return;
     m_frame = frame;
-    if (m_surface && !m_surface->isHidden())
+    if (pictureFullScreen())
+        m_fullScreen->setFrame(frame);
+    else if (m_surface && !m_surface->isHidden())
         m_surface->setFrame(frame);
 }

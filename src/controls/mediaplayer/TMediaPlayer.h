@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class FullScreenView;
 class MediaTransport;
 class VideoSurface;
 
@@ -17,8 +18,9 @@ class VideoSurface;
 //
 // The transport (MediaTransport) holds the operations and rules over the device, without a
 // widget; the control is its bar and the video surface. TMediaPlayer.cpp holds the
-// control's properties and the picture; MediaPlayerBar.cpp the bar itself (layout,
-// painting, focus mark, mouse and keys); MediaPlayerGlyphs the buttons' pictures;
+// control's properties and the picture; MediaPlayerFullScreen.cpp the picture alone on the
+// screen; MediaPlayerBar.cpp the bar itself (layout, painting, focus mark, mouse and keys);
+// MediaPlayerGlyphs the buttons' pictures;
 // MediaPlayerAccessibility what screen readers learn about the bar.
 //
 // Positions, lengths and Frames are in the device's default time format (frames for media
@@ -117,6 +119,15 @@ public:
     // now (MediaTransport::canSeek); an error goes to the error box.
     void seekTo(int position);
 
+    // The picture alone on the screen of its Display, scaled to fit with its aspect kept,
+    // around the designed window, which stays as it is. Only while a picture is shown in
+    // the Display; a close or another open returns first. Escape or a double-click on the
+    // full-screen picture returns, as a double-click on the Display's picture goes there.
+    void setPictureFullScreen(bool on);
+    void togglePictureFullScreen() { setPictureFullScreen(!pictureFullScreen()); }
+    bool pictureFullScreen() const;
+    FullScreenView* fullScreenView() const { return m_fullScreen.get(); }
+
     // What the bar drives and shows; the bus adaptor drives and watches the same.
     MediaTransport* transport() const { return m_transport.get(); }
 
@@ -135,6 +146,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // The control (TMediaPlayer.cpp).
@@ -142,6 +154,10 @@ private:
     void placeSurface();
     QWidget* displayClient() const;
     QRect pictureRect() const;
+
+    // Full screen (MediaPlayerFullScreen.cpp).
+    void enterFullScreen();
+    void leaveFullScreen();
 
     // The bar (MediaPlayerBar.cpp).
     void onEnabledButtonsChanged(TMPBtnTypes changed);
@@ -155,6 +171,7 @@ private:
     QPointer<QWidget> m_display;
     QPointer<VideoSurface> m_surface;
     QImage m_frame; // the latest frame; shares the decoder's buffer
+    std::unique_ptr<FullScreenView> m_fullScreen; // made at the first full screen, then kept
 
     TMPBtnTypes m_visible = allButtons;
     TMPBtnTypes m_colored = allButtons;

@@ -6,6 +6,12 @@
 
 // Shows a picture. Transparent leaves out every pixel of the colour of the picture's
 // bottom-left pixel, so what lies below shows there.
+//
+// A picture read from a file may have a drawing of itself at twice the size beside it
+// (NAME@2x.png, transparent around its shapes), which is shown on screens with more than
+// one device pixel per unit. Under a dark palette (a window nearer black than white), a
+// transparent picture whose outer colours would not stand out 3:1 from the window is drawn
+// inside a thin light rim; under a light one, what lies below shows up to its edge.
 class TImage : public QWidget {
     Q_OBJECT
 
@@ -28,15 +34,20 @@ public:
 
     // Where the picture is drawn within the control.
     QRect pictureRect() const;
+    // Whether a drawing at twice the size was found beside the picture's file.
+    bool hasDenseDrawing() const { return !m_dense.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuild();
 
     QImage m_picture;
-    QPixmap m_shown; // the picture as drawn, with the transparent colour masked out
+    QImage m_dense;        // the drawing at twice the size, if any
+    QPixmap m_shown;       // the picture as drawn, with the transparent colour masked out
+    QPixmap m_shownDense;  // the same from the dense drawing
     bool m_transparent = false;
     bool m_stretch = false;
     bool m_center = false;

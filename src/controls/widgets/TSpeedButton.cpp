@@ -1,5 +1,6 @@
 #include "TSpeedButton.h"
 
+#include "Contrast.h"
 #include "Graphics.h"
 
 #include <QPainter>
@@ -29,7 +30,7 @@ TSpeedButton::Pictograph TSpeedButton::symbolPictograph(QChar c)
     }
 }
 
-void TSpeedButton::drawPictograph(QPainter& p, const QRect& box, Pictograph which, bool enabled)
+void TSpeedButton::drawPictograph(QPainter& p, const QRect& box, Pictograph which, bool enabled, const QColor& face)
 {
     if (which == Pictograph::None)
         return;
@@ -38,12 +39,17 @@ void TSpeedButton::drawPictograph(QPainter& p, const QRect& box, Pictograph whic
     p.save();
     p.translate(box.x() + int((box.width() - 16 * scale) / 2), box.y() + int((box.height() - 16 * scale) / 2));
     p.scale(scale, scale);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    // One device pixel per unit: hairlines on whole pixels. Denser screens: lines a unit wide,
+    // smoothed, at the screen's resolution.
+    const bool dense = devicePixelsPerUnit(p) > 1.0;
+    p.setRenderHint(QPainter::Antialiasing, dense);
+    const double line = dense ? 1.0 : 0.0;
 
-    const QColor outline = enabled ? QColor(0x40, 0x30, 0x00) : QColor(0x80, 0x80, 0x80);
+    const QColor outline = enabled ? contrast::standingOut(QColor(0x40, 0x30, 0x00), face, contrast::graphicsMinimum)
+                                   : QColor(0x80, 0x80, 0x80);
     const QColor back = enabled ? QColor(0xe0, 0xb0, 0x20) : QColor(0xc0, 0xc0, 0xc0);
     const QColor front = enabled ? QColor(0xff, 0xe0, 0x60) : QColor(0xe0, 0xe0, 0xe0);
-    p.setPen(QPen(outline, 0));
+    p.setPen(QPen(outline, line));
 
     // The back of the folder with its tab.
     QPainterPath body;
@@ -58,9 +64,9 @@ void TSpeedButton::drawPictograph(QPainter& p, const QRect& box, Pictograph whic
     if (which == Pictograph::ClosedFolder) {
         p.setBrush(front);
         p.drawPath(body);
-        p.setPen(QPen(back, 0));
+        p.setPen(QPen(back, line));
         p.drawLine(QPointF(2.5, 5.5), QPointF(13.5, 5.5)); // the tab's fold
-        p.setPen(QPen(Qt::white, 0));
+        p.setPen(QPen(Qt::white, line));
         p.drawLine(QPointF(2.5, 4.5), QPointF(6.5, 4.5));
     } else {
         p.setBrush(back);
@@ -92,7 +98,7 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     if (caption.size() == 1 && hasSymbolFont(this)) {
         const Pictograph which = symbolPictograph(caption.at(0));
         if (which != Pictograph::None) {
-            drawPictograph(p, rect().translated(shift), which, isEnabled());
+            drawPictograph(p, rect().translated(shift), which, isEnabled(), palette().color(QPalette::Button));
             return;
         }
     }

@@ -23,8 +23,9 @@ public:
     // The symbol-font pictographs drawn here, by code point.
     enum class Pictograph { None, ClosedFolder, OpenFolder };
     static Pictograph symbolPictograph(QChar c);
-    // Draws one, centred in box, the way a 13-pixel Wingdings glyph fills a 25-pixel button.
-    static void drawPictograph(QPainter& p, const QRect& box, Pictograph which, bool enabled);
+    // Draws one, centred in box, the way a 13-pixel Wingdings glyph fills a 25-pixel button,
+    // its outline standing out 3:1 from the face it is drawn on.
+    static void drawPictograph(QPainter& p, const QRect& box, Pictograph which, bool enabled, const QColor& face);
 
     QSize sizeHint() const override { return QSize(25, 25); }
 

@@ -38,3 +38,8 @@ void VideoSurface::paintEvent(QPaintEvent* event)
     }
     painter.drawImage(rect(), m_frame);
 }
+
+void VideoSurface::mouseDoubleClickEvent(QMouseEvent*)
+{
+    emit doubleClicked();
+}

@@ -17,8 +17,12 @@ public:
     void clear();
     const QImage& frame() const { return m_frame; }
 
+signals:
+    void doubleClicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QImage m_frame;
