@@ -90,7 +90,7 @@ void onPadAdded(GstElement* decoder, GstPad* pad, gpointer data)
         chain = &branches.audio;
     else
         return; // left unlinked: decodebin's queue keeps such a stream in step with the others
-    restartIfEndedUnread(decoder, pad);
+    watchForUnreadEnd(decoder, pad);
     const bool linked = attach(pipeline.get(), *chain, pad);
     // Said here: the parser's own "not-linked" error comes from inside decodebin, which
     // drops it in some runs while it is still plugging, and the open would wait its bound.

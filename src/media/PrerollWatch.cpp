@@ -4,6 +4,7 @@
 #include "GstPtr.h"
 #include "MediaError.h"
 #include "MissingPlugins.h"
+#include "StreamRestart.h"
 
 #include <algorithm>
 #include <cstring>
@@ -141,6 +142,7 @@ void preroll(GstElement* pipeline, std::chrono::milliseconds bound, std::vector<
         return;
     const gint64 deadline = g_get_monotonic_time() + std::chrono::microseconds(bound).count();
     ReaderWatch readers(pipeline);
+    gst::MessagePtr held; // a reader's "not-linked" that a restart may answer (StreamRestart.h)
     for (;;) {
         const gint64 now = g_get_monotonic_time();
         const gint64 left = deadline - now;
@@ -149,11 +151,18 @@ void preroll(GstElement* pipeline, std::chrono::milliseconds bound, std::vector<
         gst::MessagePtr message(gst_bus_timed_pop_filtered(
             bus.get(), GstClockTime(std::min(left, kPollUs)) * GST_USECOND,
             GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ELEMENT)));
+        const GstMessageType type = message ? GST_MESSAGE_TYPE(message.get()) : GST_MESSAGE_UNKNOWN;
+        if (held && (!message || type == GST_MESSAGE_ASYNC_DONE))
+            throw MediaError(errorText(held.get())); // no restart came to answer it
         if (!message)
             readers.look(now);
-        else if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ELEMENT)
+        else if (type == GST_MESSAGE_ELEMENT && restartOnRequest(message.get()))
+            held.reset();
+        else if (type == GST_MESSAGE_ELEMENT)
             noteMissingPlugin(message.get(), missing);
-        else if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR)
+        else if (type == GST_MESSAGE_ERROR && !held && mayBeUnreadStart(message.get()))
+            held = std::move(message);
+        else if (type == GST_MESSAGE_ERROR)
             throw MediaError(errorText(message.get()));
         else if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline))
             return;

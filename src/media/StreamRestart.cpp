@@ -3,11 +3,14 @@
 #include "GstPtr.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 namespace media {
 
 namespace {
+
+constexpr const char* kRequest = "orvanne-stream-restart";
 
 // Where a stream stands: still to show data or an end; asked to start over (an end met
 // now is the lost one's, and is dropped); started over (an end met now is its own).
@@ -15,25 +18,18 @@ enum class Phase { Watching, Asked, Restarted };
 
 using SharedPhase = std::shared_ptr<std::atomic<Phase>>;
 
-struct RestartCall {
-    gst::ObjectPtr<GstPad> pad;
+// The phase travels with the request, which holds its own reference to it.
+struct PhaseBox {
     SharedPhase phase;
 };
 
-// A seek from the start, flushing: the reader stops its task, drops its end and runs again.
-// Sent from a thread of the framework's own, not under decodebin's locks. A reader that
-// cannot seek gets its end delivered as it would have been.
-void restart(GstElement*, gpointer data)
+GType phaseBoxType()
 {
-    auto& call = *static_cast<RestartCall*>(data);
-    const bool sought = gst_pad_send_event(call.pad.get(),
-                                           gst_event_new_seek(1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET,
-                                                              0, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE));
-    if (sought)
-        return;
-    call.phase->store(Phase::Restarted);
-    if (gst::ObjectPtr<GstPad> peer{gst_pad_get_peer(call.pad.get())})
-        gst_pad_send_event(peer.get(), gst_event_new_eos());
+    static const GType type = g_boxed_type_register_static(
+        "OrvanneStreamRestartPhase",
+        [](gpointer box) -> gpointer { return new PhaseBox(*static_cast<PhaseBox*>(box)); },
+        [](gpointer box) { delete static_cast<PhaseBox*>(box); });
+    return type;
 }
 
 void ask(GstElement* decoder, GstPad* pad, const SharedPhase& phase)
@@ -41,8 +37,10 @@ void ask(GstElement* decoder, GstPad* pad, const SharedPhase& phase)
     Phase expected = Phase::Watching;
     if (!phase->compare_exchange_strong(expected, Phase::Asked))
         return;
-    gst_element_call_async(decoder, restart, new RestartCall{gst::addRef(pad), phase},
-                           [](gpointer data) { delete static_cast<RestartCall*>(data); });
+    PhaseBox box{phase};
+    gst_element_post_message(decoder, gst_message_new_element(GST_OBJECT(decoder),
+                                                              gst_structure_new(kRequest, "pad", GST_TYPE_PAD, pad,
+                                                                                "phase", phaseBoxType(), &box, nullptr)));
 }
 
 GstPadProbeReturn onItem(GstPad* pad, GstPadProbeInfo* info, gpointer data)
@@ -67,30 +65,91 @@ GstPadProbeReturn onItem(GstPad* pad, GstPadProbeInfo* info, gpointer data)
     }
 }
 
-// Whether the pad, or one it stands for inside the decoder, already carries the end of its
-// stream: an end held back at a pad decodebin still blocks is stored there first.
-bool endedAlready(GstPad* outer)
+// The element pad the decoder's pad stands for, through decodebin's ghost pads.
+gst::ObjectPtr<GstPad> innermost(GstPad* outer)
 {
     gst::ObjectPtr<GstPad> pad = gst::addRef(outer);
-    while (pad) {
-        if (gst::EventPtr(gst_pad_get_sticky_event(pad.get(), GST_EVENT_EOS, 0)))
-            return true;
-        pad.reset(GST_IS_GHOST_PAD(pad.get()) ? gst_ghost_pad_get_target(GST_GHOST_PAD(pad.get())) : nullptr);
+    while (GST_IS_GHOST_PAD(pad.get())) {
+        gst::ObjectPtr<GstPad> target(gst_ghost_pad_get_target(GST_GHOST_PAD(pad.get())));
+        if (!target)
+            break;
+        pad = std::move(target);
     }
-    return false;
+    return pad;
+}
+
+// Whether the element reads the file itself, in a task of its own, pulling from upstream.
+bool pullsInOwnTask(GstElement* element)
+{
+    bool pulls = false;
+    gst::IteratorPtr it(gst_element_iterate_sink_pads(element));
+    GValue item = G_VALUE_INIT;
+    while (!pulls && gst_iterator_next(it.get(), &item) == GST_ITERATOR_OK) {
+        pulls = GST_PAD_MODE(GST_PAD(g_value_get_object(&item))) == GST_PAD_MODE_PULL;
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    return pulls;
+}
+
+// Whether the pad, or the one it stands for, already carries the end of its stream: an end
+// held back at a pad decodebin still blocks is stored there first.
+bool endedAlready(GstPad* outer, GstPad* inner)
+{
+    return gst::EventPtr(gst_pad_get_sticky_event(outer, GST_EVENT_EOS, 0))
+        || gst::EventPtr(gst_pad_get_sticky_event(inner, GST_EVENT_EOS, 0));
 }
 
 } // namespace
 
-void restartIfEndedUnread(GstElement* decoder, GstPad* pad)
+void watchForUnreadEnd(GstElement* decoder, GstPad* pad)
 {
+    const gst::ObjectPtr<GstPad> inner = innermost(pad);
+    gst::ObjectPtr<GstElement> reader(inner ? gst_pad_get_parent_element(inner.get()) : nullptr);
+    if (!reader || !pullsInOwnTask(reader.get()))
+        return;
     auto phase = std::make_shared<std::atomic<Phase>>(Phase::Watching);
     gst_pad_add_probe(pad,
                       GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST
                                       | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
                       onItem, new SharedPhase(phase), [](gpointer data) { delete static_cast<SharedPhase*>(data); });
-    if (endedAlready(pad))
+    if (endedAlready(pad, inner.get()))
         ask(decoder, pad, phase);
+}
+
+bool restartOnRequest(GstMessage* message)
+{
+    const GstStructure* request = gst_message_get_structure(message);
+    if (!request || std::strcmp(gst_structure_get_name(request), kRequest) != 0)
+        return false;
+    GstPad* pad = nullptr;
+    PhaseBox* box = nullptr;
+    gst_structure_get(request, "pad", GST_TYPE_PAD, &pad, "phase", phaseBoxType(), &box, nullptr);
+    const gst::ObjectPtr<GstPad> held(pad);
+    const std::unique_ptr<PhaseBox> phase(box);
+    if (!pad || !phase)
+        return true;
+    // A flushing seek from the start: the reader stops its task, drops its end and runs
+    // again. A reader that cannot seek gets its end delivered as it would have been.
+    if (gst_pad_send_event(pad, gst_event_new_seek(1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, 0,
+                                                   GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)))
+        return true;
+    phase->phase->store(Phase::Restarted);
+    if (gst::ObjectPtr<GstPad> peer{gst_pad_get_peer(pad)})
+        gst_pad_send_event(peer.get(), gst_event_new_eos());
+    return true;
+}
+
+bool mayBeUnreadStart(GstMessage* error)
+{
+    GError* raw = nullptr;
+    gchar* rawDebug = nullptr;
+    gst_message_parse_error(error, &raw, &rawDebug);
+    const gst::ErrorPtr gerror(raw);
+    const gst::CharPtr debug(rawDebug);
+    return gerror && g_error_matches(gerror.get(), GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED) && debug
+        && std::strstr(debug.get(), "not-linked") && GST_IS_ELEMENT(GST_MESSAGE_SRC(error))
+        && pullsInOwnTask(GST_ELEMENT(GST_MESSAGE_SRC(error)));
 }
 
 } // namespace media

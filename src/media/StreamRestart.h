@@ -10,8 +10,17 @@ namespace media {
 // decodebin drops while it is still plugging) and ends its stream. The chain linked a moment
 // later would wait for data that never comes, until the open's bound.
 //
-// Called once the decoder's pad is linked: a stream that ended before any of its data went
-// down the pad is asked once to start over from its start. One that is empty ends again.
-void restartIfEndedUnread(GstElement* decoder, GstPad* pad);
+// Called as the decoder's pad is linked: when the pad is such a reader's, a stream that ends
+// before any of its data went down the pad is to start over from its start, once; one that
+// is empty ends again. The request is posted on the pipeline's bus.
+void watchForUnreadEnd(GstElement* decoder, GstPad* pad);
+
+// Whether message is such a request; if so, carries it out. On the thread that owns the
+// pipeline (the preroll watch), so a pipeline being stopped never gets it.
+bool restartOnRequest(GstMessage* message);
+
+// Whether an ERROR may be such a reader's "not-linked", posted just after decodebin stopped
+// dropping its errors: a restart request that follows answers it.
+bool mayBeUnreadStart(GstMessage* error);
 
 } // namespace media
