@@ -60,6 +60,15 @@ bool isTypefinder(GstElement* element)
     return factory && !std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "typefind");
 }
 
+// Whether the end of the stream went past the pad: its peer holds it too. aiffparse failing
+// on its header ends its stream into a decodebin pad that is not active yet.
+bool endPassed(GstPad* pad)
+{
+    gst::ObjectPtr<GstPad> peer(gst_pad_get_peer(pad));
+    return gst::EventPtr(gst_pad_get_sticky_event(pad, GST_EVENT_EOS, 0))
+        && (!peer || gst::EventPtr(gst_pad_get_sticky_event(peer.get(), GST_EVENT_EOS, 0)));
+}
+
 // Whether the element sent the end of its stream down every pad it has: a reader that
 // stopped there said its word, and the preroll completes on that end.
 bool endedItsStream(GstElement* element)
@@ -67,9 +76,8 @@ bool endedItsStream(GstElement* element)
     bool any = false;
     bool all = true;
     forEach(gst_element_iterate_src_pads(element), [&](gpointer pad) {
-        gst::EventPtr eos(gst_pad_get_sticky_event(GST_PAD(pad), GST_EVENT_EOS, 0));
         any = true;
-        all = all && eos;
+        all = all && endPassed(GST_PAD(pad));
     });
     return any && all;
 }
