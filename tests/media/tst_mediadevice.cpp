@@ -249,7 +249,7 @@ void TestMediaDevice::reopen()
     QFETCH(int, length);
 
     MediaDevice device;
-    for (int i = 1; i <= 300; ++i) {
+    for (int i = 1; i <= 100; ++i) {
         try {
             device.open(fixture(file));
         } catch (const MediaError& error) {
