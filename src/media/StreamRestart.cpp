@@ -1,6 +1,8 @@
 #include "StreamRestart.h"
 
+#include "ErrorText.h"
 #include "GstPtr.h"
+#include "MediaError.h"
 
 #include <atomic>
 #include <cstring>
@@ -130,14 +132,12 @@ bool restartOnRequest(GstMessage* message)
     if (!pad || !phase)
         return true;
     // A flushing seek from the start: the reader stops its task, drops its end and runs
-    // again. A reader that cannot seek gets its end delivered as it would have been.
+    // again. A reader that cannot seek has lost its data for good. (Its end is not sent
+    // on from here: a sink prerolling on it would hold this thread.)
     if (gst_pad_send_event(pad, gst_event_new_seek(1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, 0,
                                                    GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)))
         return true;
-    phase->phase->store(Phase::Restarted);
-    if (gst::ObjectPtr<GstPad> peer{gst_pad_get_peer(pad)})
-        gst_pad_send_event(peer.get(), gst_event_new_eos());
-    return true;
+    throw MediaError(frameworkText(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED));
 }
 
 bool mayBeUnreadStart(GstMessage* error)

@@ -16,7 +16,8 @@ namespace media {
 void watchForUnreadEnd(GstElement* decoder, GstPad* pad);
 
 // Whether message is such a request; if so, carries it out. On the thread that owns the
-// pipeline (the preroll watch), so a pipeline being stopped never gets it.
+// pipeline (the preroll watch), so a pipeline being stopped never gets it. Throws MediaError
+// ("Internal data stream error.") when the reader cannot start over.
 bool restartOnRequest(GstMessage* message);
 
 // Whether an ERROR may be such a reader's "not-linked", posted just after decodebin stopped
