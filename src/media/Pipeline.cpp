@@ -7,6 +7,7 @@
 #include "MediaError.h"
 #include "PictureBound.h"
 #include "SoundServerStream.h"
+#include "StreamRestart.h"
 
 #include <QFile>
 #include <QString>
@@ -75,13 +76,15 @@ void onPadAdded(GstElement* decoder, GstPad* pad, gpointer data)
     if (!pipeline)
         return;
     const std::string media = mediaTypeOf(pad);
-    bool linked = false;
+    const Chain* chain = nullptr;
     if (media.starts_with("video/") && !branches.videoTaken.test_and_set())
-        linked = attach(pipeline.get(), branches.video, pad);
+        chain = &branches.video;
     else if (media.starts_with("audio/") && !branches.audioTaken.test_and_set())
-        linked = attach(pipeline.get(), branches.audio, pad);
+        chain = &branches.audio;
     else
         return; // left unlinked: decodebin's queue keeps such a stream in step with the others
+    watchForUnreadEnd(decoder, pad);
+    const bool linked = attach(pipeline.get(), *chain, pad);
     // Said here: the parser's own "not-linked" error comes from inside decodebin, which
     // drops it in some runs while it is still plugging, and the open would wait its bound.
     if (!linked)

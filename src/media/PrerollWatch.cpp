@@ -4,6 +4,7 @@
 #include "GstPtr.h"
 #include "MediaError.h"
 #include "MissingPlugins.h"
+#include "StreamRestart.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +60,15 @@ bool isTypefinder(GstElement* element)
     return factory && !std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "typefind");
 }
 
+// Whether the end of the stream went past the pad: its peer holds it too. aiffparse failing
+// on its header ends its stream into a decodebin pad that is not active yet.
+bool endPassed(GstPad* pad)
+{
+    gst::ObjectPtr<GstPad> peer(gst_pad_get_peer(pad));
+    return gst::EventPtr(gst_pad_get_sticky_event(pad, GST_EVENT_EOS, 0))
+        && (!peer || gst::EventPtr(gst_pad_get_sticky_event(peer.get(), GST_EVENT_EOS, 0)));
+}
+
 // Whether the element sent the end of its stream down every pad it has: a reader that
 // stopped there said its word, and the preroll completes on that end.
 bool endedItsStream(GstElement* element)
@@ -66,9 +76,8 @@ bool endedItsStream(GstElement* element)
     bool any = false;
     bool all = true;
     forEach(gst_element_iterate_src_pads(element), [&](gpointer pad) {
-        gst::EventPtr eos(gst_pad_get_sticky_event(GST_PAD(pad), GST_EVENT_EOS, 0));
         any = true;
-        all = all && eos;
+        all = all && endPassed(GST_PAD(pad));
     });
     return any && all;
 }
@@ -141,6 +150,7 @@ void preroll(GstElement* pipeline, std::chrono::milliseconds bound, std::vector<
         return;
     const gint64 deadline = g_get_monotonic_time() + std::chrono::microseconds(bound).count();
     ReaderWatch readers(pipeline);
+    gst::MessagePtr held; // a reader's "not-linked" that a restart may answer (StreamRestart.h)
     for (;;) {
         const gint64 now = g_get_monotonic_time();
         const gint64 left = deadline - now;
@@ -149,11 +159,18 @@ void preroll(GstElement* pipeline, std::chrono::milliseconds bound, std::vector<
         gst::MessagePtr message(gst_bus_timed_pop_filtered(
             bus.get(), GstClockTime(std::min(left, kPollUs)) * GST_USECOND,
             GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ELEMENT)));
+        const GstMessageType type = message ? GST_MESSAGE_TYPE(message.get()) : GST_MESSAGE_UNKNOWN;
+        if (held && (!message || type == GST_MESSAGE_ASYNC_DONE))
+            throw MediaError(errorText(held.get())); // no restart came to answer it
         if (!message)
             readers.look(now);
-        else if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ELEMENT)
+        else if (type == GST_MESSAGE_ELEMENT && restartOnRequest(message.get()))
+            held.reset();
+        else if (type == GST_MESSAGE_ELEMENT)
             noteMissingPlugin(message.get(), missing);
-        else if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR)
+        else if (type == GST_MESSAGE_ERROR && !held && mayBeUnreadStart(message.get()))
+            held = std::move(message);
+        else if (type == GST_MESSAGE_ERROR)
             throw MediaError(errorText(message.get()));
         else if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline))
             return;

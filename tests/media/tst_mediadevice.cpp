@@ -108,6 +108,8 @@ private slots:
     void latePluginsWaitForStartup();
     void open_data();
     void open();
+    void reopen_data();
+    void reopen();
     void openUnusualPath_data();
     void openUnusualPath();
     void openFailure_data();
@@ -228,6 +230,33 @@ void TestMediaDevice::open()
     QCOMPARE(device.mode(), Mode::NotOpen);
     QCOMPARE(device.length(), 0);
     QVERIFY(device.missingPlugins().empty());
+}
+
+// decodebin starts aiffparse's task before it holds the parser's pad back: in some opens the
+// first data found no way out yet, the stream ended unread and the open waited out its bound.
+// Opened again and again, a good file opens every time.
+void TestMediaDevice::reopen_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("AIFF: a reader started before its pad is held") << "tone.aiff" << 139;
+}
+
+void TestMediaDevice::reopen()
+{
+    QFETCH(QString, file);
+    QFETCH(int, length);
+
+    MediaDevice device;
+    for (int i = 1; i <= 100; ++i) {
+        try {
+            device.open(fixture(file));
+        } catch (const MediaError& error) {
+            QFAIL(qPrintable(QStringLiteral("open %1 failed: %2").arg(i).arg(QString::fromUtf8(error.what()))));
+        }
+        QCOMPARE(device.length(), length);
+    }
 }
 
 void TestMediaDevice::openUnusualPath_data()
