@@ -86,6 +86,24 @@ std::string apeTagFault(QFile& file)
     return {};
 }
 
+// An ID3v2 tag's size is read as a plain 32-bit number when its bytes are not synch-safe;
+// GStreamer's tag demuxer adds the 10-byte header (and footer) to it, so a size within 20
+// of 2^32 wraps below the header, and the demuxer fails an assertion that aborts the program.
+constexpr int kId3v2HeaderBytes = 10;
+
+bool id3v2SizeWraps(const QByteArray& head)
+{
+    if (head.size() < kId3v2HeaderBytes || !head.startsWith("ID3"))
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(head.constData());
+    quint64 size = 0;
+    const bool synchSafe = ((b[6] | b[7] | b[8] | b[9]) & 0x80) == 0;
+    for (int i = 6; i < kId3v2HeaderBytes; ++i)
+        size = synchSafe ? size << 7 | b[i] : size << 8 | b[i];
+    const bool footer = b[5] & 0x10;
+    return size + kId3v2HeaderBytes + (footer ? kId3v2HeaderBytes : 0) > 0xffffffffu;
+}
+
 // Faults the framework's parsers would loop on for good (MIDI, VOC) or report in a race
 // between two elements (WAV), refused before the framework sees the file, in the checks'
 // own words. Decided by content; a file that cannot be read is left to the framework.
@@ -100,6 +118,8 @@ void refuseBrokenStructure(const QString& path)
     std::string fault;
     if (!apeFault.empty()) {
         fault = "\"" + path.toStdString() + "\" " + apeFault;
+    } else if (id3v2SizeWraps(head)) {
+        fault = "\"" + path.toStdString() + "\" starts with an ID3v2 tag whose size is out of range.";
     } else if (vocCutInHeader(head, file.size())) {
         fault = "\"" + path.toStdString() + "\" starts like a Creative Voice (VOC) file but is cut inside its header.";
     } else if (startsLikeMidi(bytesOf(head))) {

@@ -362,6 +362,14 @@ void TestMediaDevice::refusedInWords_data()
                                       "Pj4+Pj7MwcHBwcHBwT4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj7X19fX19fX19fX19fX19fX19fX19fX19fX"
                                       "19fXPgAAAAAAAAAATVQ=")
                                << "plug-in";
+    // An ID3v2 size that is not synch-safe is read as a plain number; the tag demuxer adds the
+    // header (and footer) to it, wraps below them and aborts the program on an assertion
+    // (fuzz/crashers/abort-tagdemux-id3v2-size-wraps.mp3). Refused from the header alone.
+    QTest::newRow("ID3v2 size wraps") << "tag.mp3" << QByteArray("ID3\x04\x00\x00\xff\xff\xff\xf9", 10) + QByteArray(22, '\0')
+                                      << "ID3v2 tag whose size is out of range";
+    QTest::newRow("ID3v2 size wraps with its footer") << "tag.mp3"
+                                                      << QByteArray("ID3\x04\x00\x10\xff\xff\xff\xec", 10) + QByteArray(22, '\0')
+                                                      << "ID3v2 tag whose size is out of range";
     // gst-libav's VOC demuxer spins on a file cut inside its header, until the pipeline stops.
     QTest::newRow("VOC cut inside its header") << "sound.voc" << QByteArray("Creative Voice File\x1a\x1a")
                                                << "cut inside its header";
