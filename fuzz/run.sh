@@ -9,6 +9,10 @@
 # where `make test` replays it for good.
 #
 #   fuzz/run.sh BUILD SECONDS [FORMAT...]   FORMAT: avi wav midi mp4 mov mkv webm ogg flac mp3 aiff
+#
+# FUZZ_JOBS=N runs N processes on each family at once (libFuzzer's -fork): most inputs of the
+# video families wait on the framework's threads rather than compute, so a family gains
+# from more processes than it has cores.
 set -euo pipefail
 build=${1:?usage: run.sh BUILD SECONDS [FORMAT...]}
 seconds=${2:?}
@@ -70,9 +74,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 # A hang is an input without an open result within the device's bounds: 10 s of preroll,
 # 3 s to stop the pipeline, and slack for a loaded machine.
 each=$((seconds / ${#formats[@]}))
+jobs=${FUZZ_JOBS:-1}
+fork=()
+[ "$jobs" -le 1 ] || fork=(-fork="$jobs")
 for kind in "${formats[@]}"; do
-  echo "== $kind: $each s"
-  "$build/fuzz/orvanne-fuzz-open" -max_total_time="$each" -timeout=20 -rss_limit_mb=4096 \
+  echo "== $kind: $each s${fork:+, $jobs processes}"
+  "$build/fuzz/orvanne-fuzz-open" "${fork[@]}" -max_total_time="$each" -timeout=20 -rss_limit_mb=4096 \
     -detect_leaks=0 -print_final_stats=1 -dict="$here/${dicts[$kind]}" \
     -artifact_prefix="$build/fuzz-artifacts/$kind-" "$build/fuzz-corpus/$kind"
 done

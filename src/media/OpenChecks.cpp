@@ -53,29 +53,75 @@ bool vocCutInHeader(const QByteArray& head, qint64 size)
 // block out: GStreamer's tag demuxer adds 32 to it, so a size within 32 of 2^32 wraps below
 // the block's own size, and the demuxer fails an assertion that aborts the whole program.
 // A file that starts with the tag's id but is shorter than the block waits in the demuxer
-// until the pipeline is stopped. The tag is looked for at the start, at the end, and at the
-// end before an ID3v1 tag (128 bytes from "TAG").
+// until the pipeline is stopped. The tag is looked for at the end, and at the end before an
+// ID3v1 tag (128 bytes from "TAG"); at the start, startTagFault() walks the tags.
 constexpr qint64 kApeBlockBytes = 32;
 constexpr qint64 kId3v1Bytes = 128;
 constexpr quint32 kApeSizeWraps = 0xffffffffu - kApeBlockBytes + 1;
 
-bool apeSizeWraps(const QByteArray& block)
+quint32 apeSize(const QByteArray& block)
 {
-    if (block.size() != kApeBlockBytes || !block.startsWith("APETAGEX"))
-        return false;
     const auto* b = reinterpret_cast<const unsigned char*>(block.constData()) + 12;
-    return (quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24) >= kApeSizeWraps;
+    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
 }
 
-// The fault of an APE tag the framework cannot survive, or nothing.
-std::string apeTagFault(QFile& file)
+bool apeSizeWraps(const QByteArray& block)
+{
+    return block.size() == kApeBlockBytes && block.startsWith("APETAGEX") && apeSize(block) >= kApeSizeWraps;
+}
+
+// An ID3v2 tag's size is read as a plain 32-bit number when its bytes are not synch-safe;
+// GStreamer's tag demuxer adds the 10-byte header (and footer) to it, so a size within 20
+// of 2^32 wraps below the header, and the demuxer fails an assertion that aborts the program.
+constexpr int kId3v2HeaderBytes = 10;
+
+// The whole tag, header and footer included, as the demuxer reckons it (may pass 2^32).
+quint64 id3v2Bytes(const QByteArray& head)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(head.constData());
+    quint64 size = 0;
+    const bool synchSafe = ((b[6] | b[7] | b[8] | b[9]) & 0x80) == 0;
+    for (int i = 6; i < kId3v2HeaderBytes; ++i)
+        size = synchSafe ? size << 7 | b[i] : size << 8 | b[i];
+    const bool footer = b[5] & 0x10;
+    return size + kId3v2HeaderBytes + (footer ? kId3v2HeaderBytes : 0);
+}
+
+// Once a tag at the start is stripped, the framework looks at what follows it afresh, so a
+// tag behind the first one reaches a tag demuxer just as the first did: each is checked.
+// Bounded, since every step moves forward by at least a header.
+constexpr int kMaxStartTags = 16;
+
+std::string startTagFault(QFile& file)
 {
     const qint64 size = file.size();
-    const QByteArray head = file.peek(kApeBlockBytes);
-    if (head.startsWith("APETAGEX") && size < kApeBlockBytes)
-        return "starts like an APE tag but is cut inside its header.";
-    if (apeSizeWraps(head))
-        return "starts with an APE tag whose size is out of range.";
+    qint64 at = 0;
+    for (int i = 0; i < kMaxStartTags && at < size && file.seek(at); ++i) {
+        const QByteArray head = file.read(kApeBlockBytes);
+        const std::string where = at == 0 ? "starts with" : "has, after the tag at its start,";
+        if (head.startsWith("ID3") && head.size() >= kId3v2HeaderBytes) {
+            const quint64 bytes = id3v2Bytes(head);
+            if (bytes > 0xffffffffu)
+                return where + " an ID3v2 tag whose size is out of range.";
+            at += qint64(bytes);
+        } else if (head.startsWith("APETAGEX")) {
+            if (head.size() < kApeBlockBytes)
+                return at == 0 ? "starts like an APE tag but is cut inside its header."
+                               : "has, after the tag at its start, an APE tag cut inside its header.";
+            if (apeSizeWraps(head))
+                return where + " an APE tag whose size is out of range.";
+            at += qint64(apeSize(head)) + kApeBlockBytes;
+        } else {
+            break;
+        }
+    }
+    return {};
+}
+
+// The fault of an APE tag at the end that the framework cannot survive, or nothing.
+std::string endTagFault(QFile& file)
+{
+    const qint64 size = file.size();
     for (const qint64 behind : {qint64(0), kId3v1Bytes}) {
         if (behind > 0 && (size < kId3v1Bytes || !file.seek(size - kId3v1Bytes) || !file.read(3).startsWith("TAG")))
             continue;
@@ -84,24 +130,6 @@ std::string apeTagFault(QFile& file)
             return "ends in an APE tag whose size is out of range.";
     }
     return {};
-}
-
-// An ID3v2 tag's size is read as a plain 32-bit number when its bytes are not synch-safe;
-// GStreamer's tag demuxer adds the 10-byte header (and footer) to it, so a size within 20
-// of 2^32 wraps below the header, and the demuxer fails an assertion that aborts the program.
-constexpr int kId3v2HeaderBytes = 10;
-
-bool id3v2SizeWraps(const QByteArray& head)
-{
-    if (head.size() < kId3v2HeaderBytes || !head.startsWith("ID3"))
-        return false;
-    const auto* b = reinterpret_cast<const unsigned char*>(head.constData());
-    quint64 size = 0;
-    const bool synchSafe = ((b[6] | b[7] | b[8] | b[9]) & 0x80) == 0;
-    for (int i = 6; i < kId3v2HeaderBytes; ++i)
-        size = synchSafe ? size << 7 | b[i] : size << 8 | b[i];
-    const bool footer = b[5] & 0x10;
-    return size + kId3v2HeaderBytes + (footer ? kId3v2HeaderBytes : 0) > 0xffffffffu;
 }
 
 // Faults the framework's parsers would loop on for good (MIDI, VOC) or report in a race
@@ -113,13 +141,13 @@ void refuseBrokenStructure(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray head = file.peek(12);
-    const std::string apeFault = apeTagFault(file);
+    std::string tagFault = startTagFault(file);
+    if (tagFault.empty())
+        tagFault = endTagFault(file);
     file.seek(0); // the checks below read from the start
     std::string fault;
-    if (!apeFault.empty()) {
-        fault = "\"" + path.toStdString() + "\" " + apeFault;
-    } else if (id3v2SizeWraps(head)) {
-        fault = "\"" + path.toStdString() + "\" starts with an ID3v2 tag whose size is out of range.";
+    if (!tagFault.empty()) {
+        fault = "\"" + path.toStdString() + "\" " + tagFault;
     } else if (vocCutInHeader(head, file.size())) {
         fault = "\"" + path.toStdString() + "\" starts like a Creative Voice (VOC) file but is cut inside its header.";
     } else if (startsLikeMidi(bytesOf(head))) {

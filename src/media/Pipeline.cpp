@@ -5,7 +5,7 @@
 #include "Elements.h"
 #include "ErrorText.h"
 #include "MediaError.h"
-#include "PictureBound.h"
+#include "StreamBounds.h"
 #include "SoundServerStream.h"
 #include "StreamRestart.h"
 
@@ -137,6 +137,7 @@ Pipeline makePipeline(const QString& path, GstElement* videoSink)
     branches->video.push_back(makePictureBound());
     branches->video.push_back(makeElement("videoconvertscale"));
     branches->video.push_back(gst::addRef(videoSink));
+    branches->audio.push_back(makeSoundBound());
     branches->audio.push_back(makeElement("audioconvert"));
     branches->audio.push_back(makeElement("audioresample"));
     branches->audio.push_back(gst::addRef(result.audioSink.get()));

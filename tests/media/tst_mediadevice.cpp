@@ -370,6 +370,14 @@ void TestMediaDevice::refusedInWords_data()
     QTest::newRow("ID3v2 size wraps with its footer") << "tag.mp3"
                                                       << QByteArray("ID3\x04\x00\x10\xff\xff\xff\xec", 10) + QByteArray(22, '\0')
                                                       << "ID3v2 tag whose size is out of range";
+    // Once the ID3v2 tag at the start is stripped, what follows is a tag of its own to the
+    // framework: here an APE tag whose size wraps, the same abort one tag further in
+    // (fuzz/crashers/abort-tagdemux-ape-size-wraps-after-id3v2.mp3).
+    QTest::newRow("APE size wraps after an ID3v2 tag")
+        << "tag.mp3"
+        << QByteArray("ID3\x04\x00\x00\x00\x00\x00\x04", 10) + QByteArray(4, '\0')
+            + QByteArray("APETAGEX\xd0\x07\x00\x00\xff\xff\xff\xff", 16) + QByteArray(16, '\0')
+        << "after the tag at its start, an APE tag whose size is out of range";
     // gst-libav's VOC demuxer spins on a file cut inside its header, until the pipeline stops.
     QTest::newRow("VOC cut inside its header") << "sound.voc" << QByteArray("Creative Voice File\x1a\x1a")
                                                << "cut inside its header";

@@ -262,6 +262,9 @@ private slots:
         // Refused where the decoded size first shows: each frame would be converted at 3.4 GiB.
         QTest::newRow("raw AVI claiming 30000 x 30000") << "huge-raw.avi" << qsizetype(-1) << int(Expect::Error)
                                                         << "30000 x 30000 pixels" << -1;
+        // Refused where the decoded format first shows: the audio converter crashes on it.
+        QTest::newRow("MOV sound claiming 4097 channels") << "many-channels.mov" << qsizetype(-1) << int(Expect::Error)
+                                                          << "4097 channels" << -1;
         QTest::newRow("MIDI without notes") << "silent.mid" << qsizetype(-1) << int(Expect::EndsAtOnce) << QString() << 0;
         // Refused before midiparse, which would spin on it for good.
         QTest::newRow("MIDI with a stray system status byte") << "stray-status.mid" << qsizetype(-1)
