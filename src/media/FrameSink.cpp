@@ -32,6 +32,9 @@ struct FrameSink::Slot {
 
 namespace {
 
+// GstVideoSink's own default.
+constexpr gint64 kMaxLateness = 20 * GST_MSECOND;
+
 // Keeps a frame's buffer mapped, and so alive, for as long as a QImage looks at its memory:
 // the mapping holds a reference to the buffer. The sample the buffer came in is not kept,
 // since appsink reuses its sample for the next frame and needs it writable then.
@@ -143,9 +146,12 @@ FrameSink::FrameSink(QObject* context, Deliver deliver)
     appsink_ = makeElement("appsink");
 
     gst::CapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1"));
-    // A small queue that drops: a late frame is worth nothing to a player.
+    // A small queue that drops: a late frame is worth nothing to a player. As a video
+    // sink does, a frame more than 20 ms late is dropped and the lateness is reported
+    // upstream, so a decoder that cannot keep up skips frames instead of the picture
+    // falling behind the sound.
     g_object_set(appsink_.get(), "caps", caps.get(), "max-buffers", 2u, "drop", TRUE,
-                 "enable-last-sample", FALSE, nullptr);
+                 "enable-last-sample", FALSE, "qos", TRUE, "max-lateness", kMaxLateness, nullptr);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = onPreroll;
     callbacks.new_sample = onSample;

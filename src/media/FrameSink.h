@@ -17,7 +17,9 @@ namespace media {
 // converts and scales to that, once. Each frame is wrapped in a
 // QImage over the mapped buffer (no copy) and handed to the Qt thread queued; only the
 // newest undelivered frame is kept, so a slow receiver drops frames instead of queueing
-// them.
+// them. Frames that reach the sink over 20 ms late are dropped there, and the lateness is
+// reported upstream (QoS), as GStreamer's video sinks do: a machine too slow for the
+// picture shows fewer frames in step with the sound rather than every frame ever later.
 class FrameSink {
 public:
     using Deliver = std::function<void(const QImage&)>;
