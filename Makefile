@@ -70,7 +70,7 @@ install-test:
 bench:
 	@bash bench/setup.sh
 	@$(CONFIGURE) $(BUILD) ORVANNE_BENCH=ON
-	@cmake --build $(BUILD) --target bench-tools
+	@cmake --build $(BUILD) --target bench-tools tst_sound
 	@BENCH_COMMAND="make bench BUILD=$(BUILD)" bash bench/run.sh $(BUILD)
 
 # The suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build

@@ -27,6 +27,7 @@ open_reps=${BENCH_OPEN_REPS:-5}
 steps=${BENCH_STEPS:-100}
 startup_reps=${BENCH_STARTUP_REPS:-5}
 realtime_reps=${BENCH_REALTIME_REPS:-1}
+first_play_reps=${BENCH_FIRST_PLAY_REPS:-3}
 
 player=$build/src/player/orvanne-player
 harness=$build/bench/orvanne-bench-harness
@@ -192,6 +193,11 @@ for r in $(seq "$startup_reps"); do
 done
 section_done start-up
 
+# shellcheck source=bench/first-play.sh
+source "$here/first-play.sh"
+measure_first_play "$first_play_reps"
+section_done "first Play on a sound server"
+
 # --- the tables ----------------------------------------------------------------------------
 # shellcheck source=bench/tables.sh
 source "$here/tables.sh"
@@ -229,6 +235,8 @@ table_times >&2
   cat "$work/step"
   echo "# start-up: ms resident_kib"
   cat "$work/startup"
+  echo "# first Play on a sound server: row|ms from Play to the first sound heard"
+  cat "$work/firstplay"
   echo "# playback round: clip s"
   cat "$work/rowtimes"
   echo '```'

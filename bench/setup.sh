@@ -17,4 +17,5 @@ packages=(
   # where the player's memory goes (bench/memory.sh)
   heaptrack
 )
-exec bash "$(dirname "$0")/../scripts/setup.sh" build run -- "${packages[@]}"
+# The test group brings the private sound server the first-Play measurement plays to.
+exec bash "$(dirname "$0")/../scripts/setup.sh" build run test -- "${packages[@]}"

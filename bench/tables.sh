@@ -225,6 +225,26 @@ table_memory() {
   echo "(player: from Play to the end; peers: the whole process)."
 }
 
+# From Play to the first sound heard, on the suite's sound server.
+table_first_play() {
+  echo "### First Play on a real sound server (ms from Play to the first sound heard)"
+  echo
+  echo "Server: $(cat "$work/firstplay-server"). Measured by tst_sound playIsHeardAtOnce, $first_play_reps rounds"
+  echo "(the suite holds each row to 150 ms): a 2.5 s video with a tone, recorded from the null"
+  echo "sink's monitor."
+  echo
+  echo "| before Play | median | largest |"
+  echo "|---|---|---|"
+  local row
+  while IFS= read -r row; do
+    [ -n "$row" ] || continue
+    local values
+    values=$(awk -F'|' -v r="$row" '$1 == r {print $2}' "$work/firstplay")
+    echo "| $row | $(median <<<"$values") | $(maxof <<<"$values") |"
+  done < <(cut -d'|' -f1 "$work/firstplay" | awk '!seen[$0]++')
+  echo
+}
+
 # Frames not shown, each program by its own count.
 table_dropped() {
   echo "### Frames dropped (medians)"
@@ -324,4 +344,5 @@ print_tables() {
   table_start
   table_realtime
   table_memory
+  table_first_play
 }
