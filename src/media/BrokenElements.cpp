@@ -14,6 +14,10 @@ constexpr const char* kBroken[] = {
     // libgme's decoder of game-console music (AY, VGM, NSF, SPC and five more): on a
     // damaged AY or VGM file, libgme fails an assertion and aborts the whole program.
     "gmedec",
+    // libsidplay's decoder of Commodore 64 music runs the file's own 6502 program, and on
+    // a damaged file whose program never returns it spins for good: the open waited its
+    // bound and the streaming thread would not stop, leaving its pipeline behind.
+    "siddec",
 };
 
 } // namespace

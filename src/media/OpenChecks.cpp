@@ -2,6 +2,7 @@
 
 #include "MediaError.h"
 #include "MidiCheck.h"
+#include "QuickTimeCheck.h"
 #include "WavCheck.h"
 
 #include <QFile>
@@ -34,6 +35,14 @@ void requireRegularFile(const QString& path)
 // KiB at most, and a WAV file's format lies in its first chunks.
 constexpr qint64 kMidiReadLimit = 16 << 20;
 constexpr qint64 kWavReadLimit = 1 << 20;
+
+// Up to limit bytes from where the file stands. QIODevice::read() sets aside the whole
+// limit before it reads: asked for 16 MiB for each of many small files, that churn left the
+// allocator holding ever more memory over a fuzzing campaign.
+QByteArray readUpTo(QFile& file, qint64 limit)
+{
+    return file.read(qBound(qint64(0), file.size() - file.pos(), limit));
+}
 
 std::span<const unsigned char> bytesOf(const QByteArray& data)
 {
@@ -141,22 +150,24 @@ void refuseBrokenStructure(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray head = file.peek(12);
-    std::string tagFault = startTagFault(file);
-    if (tagFault.empty())
-        tagFault = endTagFault(file);
+    std::string containerFault = startTagFault(file);
+    if (containerFault.empty())
+        containerFault = endTagFault(file);
+    if (containerFault.empty())
+        containerFault = quickTimeFault(file);
     file.seek(0); // the checks below read from the start
     std::string fault;
-    if (!tagFault.empty()) {
-        fault = "\"" + path.toStdString() + "\" " + tagFault;
+    if (!containerFault.empty()) {
+        fault = "\"" + path.toStdString() + "\" " + containerFault;
     } else if (vocCutInHeader(head, file.size())) {
         fault = "\"" + path.toStdString() + "\" starts like a Creative Voice (VOC) file but is cut inside its header.";
     } else if (startsLikeMidi(bytesOf(head))) {
-        const QByteArray content = file.read(kMidiReadLimit + 1);
+        const QByteArray content = readUpTo(file, kMidiReadLimit + 1);
         if (content.size() > kMidiReadLimit)
             throw MediaError("\"" + path.toStdString() + "\" starts like a MIDI file but is larger than 16 MiB, more than any MIDI file holds.");
         fault = midiFault(bytesOf(content));
     } else if (startsLikeWav(bytesOf(head))) {
-        const QByteArray content = file.read(kWavReadLimit + 1);
+        const QByteArray content = readUpTo(file, kWavReadLimit + 1);
         fault = wavFault(bytesOf(content.left(kWavReadLimit)), content.size() <= kWavReadLimit);
     }
     if (!fault.empty())

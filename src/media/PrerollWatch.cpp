@@ -20,7 +20,8 @@ constexpr gint64 kReadersStoppedUs = 1000 * 1000;
 
 // Whether a pad moves data in a task of its own: a reader pulling from upstream (a demuxer
 // or parser on the file) or a queue pushing downstream. 1 while that task runs or finishes
-// its last round, 0 once it stands still, -1 for other pads and for a queue's pad that has
+// its last round, 0 once it stands still, 2 for a queue's pad that stood still after its
+// last push failed (see stoppedReader), -1 for other pads and for a queue's pad that has
 // sent the end of its stream.
 int taskRunning(GstPad* pad)
 {
@@ -40,7 +41,7 @@ int taskRunning(GstPad* pad)
     if (!GST_PAD_STREAM_TRYLOCK(pad))
         return 1;
     GST_PAD_STREAM_UNLOCK(pad);
-    return 0;
+    return pushes && gst_pad_get_last_flow_return(pad) < GST_FLOW_EOS ? 2 : 0;
 }
 
 // Calls visit with each object the iterator yields (again after a resync: visit must not
@@ -86,10 +87,15 @@ bool endedItsStream(GstElement* element)
 // every one of them has stopped: an element whose task stopped; else null. A typefinder's
 // reader stops by design once it knows the type, before the demuxer it names is plugged
 // in; so does a reader at the end of its stream. A queue stops short of the end only on a
-// failure, which decodebin may have kept to itself.
+// failure, which decodebin may have kept to itself. A queue whose push failed (a format
+// refused downstream, a decoder's error) counts even while other streams run: multiqueue
+// says so only when the end of the stream reaches it after the failure, and an end that
+// came a moment before is lost, while a sink that prerolled on another stream holds that
+// stream's queue running.
 gst::ObjectPtr<GstElement> stoppedReader(GstElement* pipeline)
 {
     gst::ObjectPtr<GstElement> stopped;
+    gst::ObjectPtr<GstElement> failed;
     bool running = false;
     forEach(gst_bin_iterate_recurse(GST_BIN(pipeline)), [&](gpointer element) {
         if (isTypefinder(GST_ELEMENT(element)) || endedItsStream(GST_ELEMENT(element)))
@@ -97,10 +103,14 @@ gst::ObjectPtr<GstElement> stoppedReader(GstElement* pipeline)
         forEach(gst_element_iterate_pads(GST_ELEMENT(element)), [&](gpointer pad) {
             const int state = taskRunning(GST_PAD(pad));
             running = running || state == 1;
-            if (state == 0 && !stopped)
+            if (state == 2 && !failed)
+                failed = gst::addRef(GST_ELEMENT(element));
+            if ((state == 0 || state == 2) && !stopped)
                 stopped = gst::addRef(GST_ELEMENT(element));
         });
     });
+    if (failed)
+        return failed;
     return running ? nullptr : std::move(stopped);
 }
 

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +36,14 @@ using testkit::fixture;
 using testkit::frameIndex;
 
 namespace {
+
+// An ISO base media (QuickTime, MP4) box: size, type, body.
+QByteArray isoBox(const char* type, const QByteArray& body)
+{
+    QByteArray box(4, '\0');
+    qToBigEndian(quint32(8 + body.size()), box.data());
+    return box + QByteArray(type, 4) + body;
+}
 
 // Tells when a pipeline's own end of stream has passed its bus's sync handler, where the
 // device queues it for the Qt thread: GStreamer's bus log is the one witness of that which
@@ -110,6 +119,7 @@ private slots:
     void open();
     void reopen_data();
     void reopen();
+    void lostFailureFailsSoon();
     void openUnusualPath_data();
     void openUnusualPath();
     void openFailure_data();
@@ -266,6 +276,45 @@ void TestMediaDevice::reopen()
     QVERIFY2(failures.size() <= 1, qPrintable(failures.join(QLatin1String("; "))));
 }
 
+// video-audio.avi with its pictures' rate read as -1 frames a second: no converter takes
+// the decoded pictures, so the video's queue stops on its push, and multiqueue reports that
+// only when the stream's end reaches it afterwards. In about one open in four the end came
+// a moment before and no error was posted, while the sound's sink had prerolled: the open
+// waited its 10 s bound. (fuzz/crashers/stalled-preroll-avi-rate-unaccepted-dropped.avi)
+void TestMediaDevice::lostFailureFailsSoon()
+{
+    QByteArray data;
+    {
+        QFile file(fixture("video-audio.avi"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        data = file.readAll();
+    }
+    const qsizetype strh = data.indexOf("strh");
+    QVERIFY(strh > 0 && data.mid(strh + 8, 4) == "vids");
+    data.replace(strh + 32, 4, QByteArray(4, '\xff')); // dwRate
+    QTemporaryDir dir;
+    const QString path = dir.filePath("negative-rate.avi");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(data), qint64(data.size()));
+    }
+
+    MediaDevice device;
+    for (int i = 1; i <= 20; ++i) {
+        QElapsedTimer took;
+        took.start();
+        try {
+            device.open(path);
+            QFAIL("open succeeded");
+        } catch (const MediaError& error) {
+            QVERIFY2(took.elapsed() < 3000, qPrintable(QStringLiteral("open %1 took %2 ms: %3")
+                                                         .arg(i).arg(took.elapsed()).arg(QString::fromUtf8(error.what()))));
+        }
+        QVERIFY(!device.isOpen());
+    }
+}
+
 void TestMediaDevice::openUnusualPath_data()
 {
     QTest::addColumn<QString>("name");
@@ -362,6 +411,10 @@ void TestMediaDevice::refusedInWords_data()
                                       "Pj4+Pj7MwcHBwcHBwT4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj7X19fX19fX19fX19fX19fX19fX19fX19fX"
                                       "19fXPgAAAAAAAAAATVQ=")
                                << "plug-in";
+    // libsidplay runs a SID file's own 6502 program, and spins for good on one that never
+    // returns (fuzz/crashers/spinning-siddec-program-never-returns.sid): not plugged.
+    QTest::newRow("SID music") << "tune.sid" << QByteArray("PSID\0\0\0\0\0\x10\0\0\0\0\0\x01\0\x01", 18) + QByteArray(110, '\0')
+                               << "plug-in";
     // An ID3v2 size that is not synch-safe is read as a plain number; the tag demuxer adds the
     // header (and footer) to it, wraps below them and aborts the program on an assertion
     // (fuzz/crashers/abort-tagdemux-id3v2-size-wraps.mp3). Refused from the header alone.
@@ -378,6 +431,24 @@ void TestMediaDevice::refusedInWords_data()
         << QByteArray("ID3\x04\x00\x00\x00\x00\x00\x04", 10) + QByteArray(4, '\0')
             + QByteArray("APETAGEX\xd0\x07\x00\x00\xff\xff\xff\xff", 16) + QByteArray(16, '\0')
         << "after the tag at its start, an APE tag whose size is out of range";
+    // qtdemux divides by zero on uncompressed sound of no channels and no sample size while
+    // it reads the movie box (fuzz/crashers/fpe-qtdemux-sound-no-channels.mov).
+    {
+        QByteArray twos = QByteArray(6, '\0') + QByteArray("\x00\x01", 2) + QByteArray(8, '\0');
+        twos += QByteArray(4, '\0') + QByteArray(4, '\0') + QByteArray("\x56\x22\x00\x00", 4); // no channels, 0 bits
+        const QByteArray stsd = isoBox("stsd", QByteArray("\0\0\0\0\0\0\0\x01", 8) + isoBox("twos", twos));
+        const QByteArray movie = isoBox("moov", isoBox("trak", isoBox("mdia", isoBox("minf", isoBox("stbl", stsd)))));
+        QTest::newRow("MOV sound of no channels and no sample size")
+            << "sound.mov" << isoBox("ftyp", QByteArray("qt  \0\0\0\0qt  ", 12)) + movie
+            << "uncompressed sound with no channels and no sample size";
+    }
+    // qtdemux reads a fragment before the movie box again and again when the file ends with
+    // a fragment offset (fuzz/crashers/stalled-qtdemux-mp4-moof-before-moov.mp4).
+    QTest::newRow("MP4 fragment before its movie box")
+        << "fragment.mp4"
+        << isoBox("ftyp", QByteArray("isom\0\0\0\0isom", 12)) + isoBox("moof", QByteArray(8, '\0'))
+            + isoBox("mfra", isoBox("mfro", QByteArray("\0\0\0\0\0\0\0\x18", 8)))
+        << "movie fragment before its movie header";
     // gst-libav's VOC demuxer spins on a file cut inside its header, until the pipeline stops.
     QTest::newRow("VOC cut inside its header") << "sound.voc" << QByteArray("Creative Voice File\x1a\x1a")
                                                << "cut inside its header";
