@@ -8,7 +8,7 @@
 //       SINK is qt (FrameSink -> VideoSurface), ximagesink or xvimagesink. The window is the
 //       picture's size, or WxH (the picture stays at its size inside it, cut at the window's
 //       edge). Plays FILE to the end and prints one line:
-//         SINK window_WxH cpu_s qt_thread_s x_server_s wall_s rendered dropped painted painted_px
+//         SINK picture_WxH window_WxH cpu_s qt_thread_s x_server_s wall_s rendered dropped painted painted_px
 //       cpu_s is the whole process (getrusage), qt_thread_s the Qt thread alone, x_server_s
 //       the X server's utime + stime (/proc, the pid from the display's lock file),
 //       rendered and dropped the video sink's own counts, painted the frames the Qt thread
@@ -20,6 +20,7 @@
 #include "Pipeline.h"
 #include "VideoSurface.h"
 
+#include <gst/pbutils/pbutils.h>
 #include <gst/video/videooverlay.h>
 
 #include <QApplication>
@@ -174,6 +175,31 @@ std::pair<guint64, guint64> sinkStats(GstElement* sink)
     return {rendered, dropped};
 }
 
+// The picture's display size, found before the pipeline is built: an X video sink given a
+// window asks upstream for the window's size, so the window must have the picture's first.
+QSize discoveredSize(const QString& path)
+{
+    media::gst::CharPtr uri(gst_filename_to_uri(path.toLocal8Bit().constData(), nullptr));
+    GstDiscoverer* discoverer = uri ? gst_discoverer_new(10 * GST_SECOND, nullptr) : nullptr;
+    GstDiscovererInfo* info = discoverer ? gst_discoverer_discover_uri(discoverer, uri.get(), nullptr) : nullptr;
+    GList* streams = info ? gst_discoverer_info_get_video_streams(info) : nullptr;
+    QSize size;
+    if (streams) {
+        auto* video = static_cast<GstDiscovererVideoInfo*>(streams->data);
+        const guint n = gst_discoverer_video_info_get_par_num(video);
+        const guint d = gst_discoverer_video_info_get_par_denom(video);
+        const guint width = gst_discoverer_video_info_get_width(video);
+        size = QSize(int(n && d ? gst_util_uint64_scale_int_round(width, int(n), int(d)) : width),
+                     int(gst_discoverer_video_info_get_height(video)));
+    }
+    gst_discoverer_stream_info_list_free(streams);
+    if (info)
+        g_object_unref(info);
+    if (discoverer)
+        g_object_unref(discoverer);
+    return size;
+}
+
 ObjectPtr<GstElement> firstSink(GstBin* bin)
 {
     GstIterator* it = gst_bin_iterate_sinks(bin);
@@ -197,11 +223,10 @@ void startPlaying(Run& run)
         QApplication::quit();
         return;
     }
-    QWidget* child = run.surface ? static_cast<QWidget*>(run.surface) : run.native;
-    child->setGeometry(QRect(QPoint(0, 0), picture));
-    run.top.resize(run.window.isEmpty() ? picture : run.window);
-    if (run.native && run.native->overlay)
-        gst_video_overlay_expose(run.native->overlay);
+    if (run.surface) {
+        run.surface->setGeometry(QRect(QPoint(0, 0), picture));
+        run.top.resize(run.window.isEmpty() ? picture : run.window);
+    }
     // Let the resize and its repaints settle before the clock starts.
     QTimer::singleShot(500, &run.top, [&run] {
         run.cpu0 = cpuOf(RUSAGE_SELF);
@@ -220,7 +245,8 @@ void finish(Run& run)
     const double wall = double(g_get_monotonic_time()) / 1e6 - run.wall0;
     const auto [rendered, dropped] = sinkStats(run.sink.get());
     const QSize w = run.top.size();
-    printf("%s %dx%d %.3f %.3f %.3f %.3f %llu %llu %d %lld\n", run.sinkName.c_str(), w.width(), w.height(), cpu, qt, x,
+    const QSize p = negotiatedSize(run.sink.get());
+    printf("%s %dx%d %dx%d %.3f %.3f %.3f %.3f %llu %llu %d %lld\n", run.sinkName.c_str(), p.width(), p.height(), w.width(), w.height(), cpu, qt, x,
            wall, static_cast<unsigned long long>(rendered), static_cast<unsigned long long>(dropped),
            run.surface ? run.surface->painted : -1, run.surface ? run.surface->paintedPixels : -1LL);
     QApplication::quit();
@@ -299,8 +325,15 @@ int main(int argc, char** argv)
         g_object_set(run.sink.get(), "handle-events", FALSE, nullptr);
         run.native->overlay = GST_VIDEO_OVERLAY(run.sink.get());
     }
-    QWidget* child = run.surface ? static_cast<QWidget*>(run.surface) : run.native;
-    child->setGeometry(run.top.rect());
+    if (run.native) {
+        const QSize picture = discoveredSize(args[2]);
+        if (picture.isEmpty()) {
+            fprintf(stderr, "direct-path: no picture in %s\n", qPrintable(args[2]));
+            return 1;
+        }
+        run.native->setGeometry(QRect(QPoint(0, 0), picture));
+        run.top.resize(run.window.isEmpty() ? picture : run.window);
+    }
     run.top.show();
     if (run.native)
         gst_video_overlay_set_window_handle(run.native->overlay, guintptr(run.native->winId()));

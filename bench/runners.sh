@@ -162,7 +162,9 @@ run_player() { # clip
   x0=$(cpu_ticks "$xvfb_pid")
   xdotool mousemove --window "$win" 61 $((bar + 12)) click 1
   "$xprobe" wait-pixel "$win" 61 $((bar + 12)) 008000 not 5000 >/dev/null
-  "$xprobe" wait-pixel "$win" 61 $((bar + 12)) 008000 is 120000 >/dev/null
+  # The end, looked for twice a second: a look every 20 ms cost the X server 0.1 s of CPU
+  # in a 20 s clip, charged to the player (the peers are not watched while they play).
+  "$xprobe" wait-pixel "$win" 61 $((bar + 12)) 008000 is 120000 500 >/dev/null
   echo "player $1 $(seconds $(($(cpu_ticks "$pid") - c0))) \
 $(seconds $(($(cpu_ticks "$xvfb_pid") - x0))) $(cat "$work/rss") nan nan nan nan" >>"$work/play"
   stop_player

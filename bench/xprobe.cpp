@@ -20,9 +20,10 @@
 //   xprobe bar-top WINDOW
 //       Prints the y of the player's transport bar: the first white row at x = 100, once
 //       the window has painted it (up to 5 s).
-//   xprobe wait-pixel WINDOW X Y RRGGBB is|not TIMEOUT_MS
-//       Waits until the pixel is (or is not) that colour; prints the ms waited. Exit 1 on
-//       time-out.
+//   xprobe wait-pixel WINDOW X Y RRGGBB is|not TIMEOUT_MS [EVERY_MS]
+//       Waits until the pixel is (or is not) that colour, looking every EVERY_MS (20);
+//       prints the ms waited. Exit 1 on time-out. Each look is a request the X server
+//       answers, charged to it: a long wait beside a measurement looks seldom.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -326,7 +327,7 @@ int barTop(Window w)
     return 1;
 }
 
-int waitPixel(Window w, int x, int y, long colour, int is, int timeoutMs)
+int waitPixel(Window w, int x, int y, long colour, int is, int timeoutMs, int everyMs)
 {
     Display* dpy = openDisplay();
     const double start = nowMs();
@@ -336,7 +337,7 @@ int waitPixel(Window w, int x, int y, long colour, int is, int timeoutMs)
             printf("%.0f\n", nowMs() - start);
             return 0;
         }
-        sleepMs(20);
+        sleepMs(everyMs);
     } while (nowMs() - start < timeoutMs);
     fprintf(stderr, "xprobe: pixel (%d,%d) stayed %06lx\n", x, y, pixel(dpy, w, x, y));
     return 1;
@@ -355,9 +356,9 @@ int main(int argc, char** argv)
         return window(argv[2], atoi(argv[3]));
     if (argc == 3 && !strcmp(argv[1], "bar-top"))
         return barTop(strtoul(argv[2], nullptr, 0));
-    if (argc == 8 && !strcmp(argv[1], "wait-pixel"))
+    if ((argc == 8 || argc == 9) && !strcmp(argv[1], "wait-pixel"))
         return waitPixel(strtoul(argv[2], nullptr, 0), atoi(argv[3]), atoi(argv[4]), strtol(argv[5], nullptr, 16),
-                         !strcmp(argv[6], "is"), atoi(argv[7]));
+                         !strcmp(argv[6], "is"), atoi(argv[7]), argc == 9 ? atoi(argv[8]) : 20);
     fprintf(stderr, "usage: see the comment at the top of xprobe.cpp\n");
     return 2;
 }
