@@ -10,9 +10,10 @@
 #
 #   fuzz/run.sh BUILD SECONDS [FORMAT...]   FORMAT: avi wav midi mp4 mov mkv webm ogg flac mp3 aiff
 #
-# FUZZ_JOBS=N runs N processes on each family at once (libFuzzer's -fork): most inputs of the
-# video families wait on the framework's threads rather than compute, so a family gains
-# from more processes than it has cores.
+# Each family runs in libFuzzer's fork mode: its inputs go to child processes that each
+# live for one short job, so a campaign's memory stays that of a child however long it
+# runs (one process grew to 1.9 GB in 20 minutes of WAV inputs; see README.md).
+# FUZZ_JOBS=N runs N children a family at once (1).
 set -euo pipefail
 build=${1:?usage: run.sh BUILD SECONDS [FORMAT...]}
 seconds=${2:?}
@@ -75,11 +76,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 # 3 s to stop the pipeline, and slack for a loaded machine.
 each=$((seconds / ${#formats[@]}))
 jobs=${FUZZ_JOBS:-1}
-fork=()
-[ "$jobs" -le 1 ] || fork=(-fork="$jobs")
 for kind in "${formats[@]}"; do
-  echo "== $kind: $each s${fork:+, $jobs processes}"
-  "$build/fuzz/orvanne-fuzz-open" "${fork[@]}" -max_total_time="$each" -timeout=20 -rss_limit_mb=4096 \
+  echo "== $kind: $each s, $jobs processes"
+  "$build/fuzz/orvanne-fuzz-open" -fork="$jobs" -max_total_time="$each" -timeout=20 -rss_limit_mb=4096 \
     -detect_leaks=0 -print_final_stats=1 -dict="$here/${dicts[$kind]}" \
     -artifact_prefix="$build/fuzz-artifacts/$kind-" "$build/fuzz-corpus/$kind"
 done
