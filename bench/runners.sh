@@ -153,7 +153,17 @@ stop_player() {
 
 run_player() { # clip
   local pid win bar c0 x0
-  start_player_with "$1"
+  # A start whose open dialog never came is tried once more in a new process, then
+  # counted as a run without figures: one lost run does not end the whole bench.
+  if ! start_player_with "$1"; then
+    stop_player
+    if ! start_player_with "$1"; then
+      stop_player
+      log "bench: the player's run on $1 is left out"
+      echo "player $1 nan nan nan nan nan nan nan" >>"$work/play"
+      return 0
+    fi
+  fi
   sleep 0.3 # the open command's own first step settles
   echo 0 >"$work/rss"
   sample_rss "$pid" "$work/rss" &
