@@ -62,8 +62,7 @@ bool vocCutInHeader(const QByteArray& head, qint64 size)
 // block out: GStreamer's tag demuxer adds 32 to it, so a size within 32 of 2^32 wraps below
 // the block's own size, and the demuxer fails an assertion that aborts the whole program.
 // A file that starts with the tag's id but is shorter than the block waits in the demuxer
-// until the pipeline is stopped. The tag is looked for at the end, and at the end before an
-// ID3v1 tag (128 bytes from "TAG"); at the start, startTagFault() walks the tags.
+// until the pipeline is stopped. startTagFault() and endTagFault() walk the tags at either end.
 constexpr qint64 kApeBlockBytes = 32;
 constexpr qint64 kId3v1Bytes = 128;
 constexpr quint32 kApeSizeWraps = 0xffffffffu - kApeBlockBytes + 1;
@@ -99,13 +98,13 @@ quint64 id3v2Bytes(const QByteArray& head)
 // Once a tag at the start is stripped, the framework looks at what follows it afresh, so a
 // tag behind the first one reaches a tag demuxer just as the first did: each is checked.
 // Bounded, since every step moves forward by at least a header.
-constexpr int kMaxStartTags = 16;
+constexpr int kMaxTags = 16;
 
 std::string startTagFault(QFile& file)
 {
     const qint64 size = file.size();
     qint64 at = 0;
-    for (int i = 0; i < kMaxStartTags && at < size && file.seek(at); ++i) {
+    for (int i = 0; i < kMaxTags && at < size && file.seek(at); ++i) {
         const QByteArray head = file.read(kApeBlockBytes);
         const std::string where = at == 0 ? "starts with" : "has, after the tag at its start,";
         if (head.startsWith("ID3") && head.size() >= kId3v2HeaderBytes) {
@@ -127,16 +126,27 @@ std::string startTagFault(QFile& file)
     return {};
 }
 
-// The fault of an APE tag at the end that the framework cannot survive, or nothing.
+// The tags at the end are stripped one by one in the same way, each by a demuxer of its
+// own (two ID3v1 tags in a row, then an APE tag, reach a third): walked from the end, an
+// APE tag checked wherever it stands.
+constexpr quint32 kApeHasHeader = 1u << 31;
+
 std::string endTagFault(QFile& file)
 {
-    const qint64 size = file.size();
-    for (const qint64 behind : {qint64(0), kId3v1Bytes}) {
-        if (behind > 0 && (size < kId3v1Bytes || !file.seek(size - kId3v1Bytes) || !file.read(3).startsWith("TAG")))
+    qint64 end = file.size();
+    for (int i = 0; i < kMaxTags && end > 0; ++i) {
+        if (end >= kId3v1Bytes && file.seek(end - kId3v1Bytes) && file.read(3).startsWith("TAG")) {
+            end -= kId3v1Bytes;
             continue;
-        if (size - behind >= kApeBlockBytes && file.seek(size - behind - kApeBlockBytes)
-            && apeSizeWraps(file.read(kApeBlockBytes)))
+        }
+        const QByteArray footer = end >= kApeBlockBytes && file.seek(end - kApeBlockBytes) ? file.read(kApeBlockBytes) : QByteArray();
+        if (footer.size() != kApeBlockBytes || !footer.startsWith("APETAGEX"))
+            break;
+        if (apeSizeWraps(footer))
             return "ends in an APE tag whose size is out of range.";
+        const auto* flags = reinterpret_cast<const unsigned char*>(footer.constData()) + 20;
+        const bool header = (quint32(flags[3]) << 24) & kApeHasHeader;
+        end -= qint64(apeSize(footer)) + (header ? kApeBlockBytes : 0);
     }
     return {};
 }

@@ -411,6 +411,15 @@ void TestMediaDevice::refusedInWords_data()
                                       "Pj4+Pj7MwcHBwcHBwT4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj4+Pj7X19fX19fX19fX19fX19fX19fX19fX19fX"
                                       "19fXPgAAAAAAAAAATVQ=")
                                << "plug-in";
+    // Two ID3v1 tags at the end, each stripped by a tag demuxer of its own, then an APE tag
+    // whose size wraps before them: the same abort, reached by a third demuxer
+    // (fuzz/crashers/abort-tagdemux-ape-size-wraps-before-two-id3v1.mp3).
+    {
+        const QByteArray id3v1 = QByteArray("TAG") + QByteArray(125, '\0');
+        const QByteArray ape = QByteArray("APETAGEX\xd0\x07\x00\x00\xff\xff\xff\xff", 16) + QByteArray(16, '\0');
+        QTest::newRow("APE size wraps before two ID3v1 tags") << "tag.mp3" << QByteArray(64, '\0') + ape + id3v1 + id3v1
+                                                              << "ends in an APE tag whose size is out of range";
+    }
     // libsidplay runs a SID file's own 6502 program, and spins for good on one that never
     // returns (fuzz/crashers/spinning-siddec-program-never-returns.sid): not plugged.
     QTest::newRow("SID music") << "tune.sid" << QByteArray("PSID\0\0\0\0\0\x10\0\0\0\0\0\x01\0\x01", 18) + QByteArray(110, '\0')
