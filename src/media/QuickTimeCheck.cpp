@@ -97,14 +97,14 @@ bool movieFault(const char* data, qint64 at, qint64 end, int depth)
 }
 
 // Whether the file ends with a fragment random access offset box that points inside it.
+// qtdemux reads its type and offset only, whatever its size field says.
 bool endsWithFragmentOffsets(QFile& file)
 {
     const qint64 size = file.size();
     if (size < 16 || !file.seek(size - 16))
         return false;
     const QByteArray tail = file.read(16);
-    return tail.size() == 16 && be32(tail.constData()) == 16 && tail.mid(4, 4) == "mfro"
-        && be32(tail.constData() + 12) <= quint64(size);
+    return tail.size() == 16 && tail.mid(4, 4) == "mfro" && be32(tail.constData() + 12) <= quint64(size);
 }
 
 struct TopLevel {
