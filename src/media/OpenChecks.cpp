@@ -1,6 +1,7 @@
 #include "OpenChecks.h"
 
 #include "MediaError.h"
+#include "MatroskaCheck.h"
 #include "MidiCheck.h"
 #include "QuickTimeCheck.h"
 #include "WavCheck.h"
@@ -165,6 +166,8 @@ void refuseBrokenStructure(const QString& path)
         containerFault = endTagFault(file);
     if (containerFault.empty())
         containerFault = quickTimeFault(file);
+    if (containerFault.empty())
+        containerFault = matroskaFault(file);
     file.seek(0); // the checks below read from the start
     std::string fault;
     if (!containerFault.empty()) {
