@@ -420,6 +420,13 @@ void TestMediaDevice::refusedInWords_data()
         QTest::newRow("APE size wraps before two ID3v1 tags") << "tag.mp3" << QByteArray(64, '\0') + ape + id3v1 + id3v1
                                                               << "ends in an APE tag whose size is out of range";
     }
+    // matroskademux updates its tracks from a second track list and aborts the program when
+    // it names a track the first did not give it (fuzz/crashers/abort-matroskademux-second-track-list.webm).
+    QTest::newRow("Matroska with two track lists")
+        << "two.mkv"
+        << QByteArray("\x1a\x45\xdf\xa3\x80" "\x18\x53\x80\x67\x01\xff\xff\xff\xff\xff\xff\xff"
+                      "\x16\x54\xae\x6b\x80" "\x16\x54\xae\x6b\x80", 27)
+        << "more than one track list";
     // libsidplay runs a SID file's own 6502 program, and spins for good on one that never
     // returns (fuzz/crashers/spinning-siddec-program-never-returns.sid): not plugged.
     QTest::newRow("SID music") << "tune.sid" << QByteArray("PSID\0\0\0\0\0\x10\0\0\0\0\0\x01\0\x01", 18) + QByteArray(110, '\0')
