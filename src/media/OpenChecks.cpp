@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace media {
 
@@ -128,26 +130,32 @@ std::string startTagFault(QFile& file)
 }
 
 // The tags at the end are stripped one by one in the same way, each by a demuxer of its
-// own (two ID3v1 tags in a row, then an APE tag, reach a third): walked from the end, an
-// APE tag checked wherever it stands.
+// own, and which demuxer comes first depends on what the file starts with (two ID3v1 tags
+// in a row, then an APE tag, reached a third demuxer; an APE tag at the start puts
+// apedemux first, which takes an APE footer at the very end even behind what looks like an
+// ID3v1 tag). So every end a demuxer may reach is checked: each ID3v1 tag and each APE tag
+// stripped in turn, an APE footer checked wherever it stands.
 constexpr quint32 kApeHasHeader = 1u << 31;
 
 std::string endTagFault(QFile& file)
 {
-    qint64 end = file.size();
-    for (int i = 0; i < kMaxTags && end > 0; ++i) {
-        if (end >= kId3v1Bytes && file.seek(end - kId3v1Bytes) && file.read(3).startsWith("TAG")) {
-            end -= kId3v1Bytes;
+    std::vector<qint64> ends{file.size()};
+    std::set<qint64> seen;
+    while (!ends.empty() && seen.size() < std::size_t(2 * kMaxTags)) {
+        const qint64 end = ends.back();
+        ends.pop_back();
+        if (end <= 0 || !seen.insert(end).second)
             continue;
-        }
+        if (end >= kId3v1Bytes && file.seek(end - kId3v1Bytes) && file.read(3).startsWith("TAG"))
+            ends.push_back(end - kId3v1Bytes);
         const QByteArray footer = end >= kApeBlockBytes && file.seek(end - kApeBlockBytes) ? file.read(kApeBlockBytes) : QByteArray();
         if (footer.size() != kApeBlockBytes || !footer.startsWith("APETAGEX"))
-            break;
+            continue;
         if (apeSizeWraps(footer))
             return "ends in an APE tag whose size is out of range.";
         const auto* flags = reinterpret_cast<const unsigned char*>(footer.constData()) + 20;
         const bool header = (quint32(flags[3]) << 24) & kApeHasHeader;
-        end -= qint64(apeSize(footer)) + (header ? kApeBlockBytes : 0);
+        ends.push_back(end - qint64(apeSize(footer)) - (header ? kApeBlockBytes : 0));
     }
     return {};
 }
