@@ -10,6 +10,8 @@
 #include "StreamRestart.h"
 
 #include <QFile>
+
+#include <sched.h>
 #include <QString>
 
 #include <atomic>
@@ -91,6 +93,18 @@ void onPadAdded(GstElement* decoder, GstPad* pad, gpointer data)
         GST_ELEMENT_ERROR(decoder, STREAM, FORMAT, (nullptr), ("no chain takes a stream of %s", media.c_str()));
 }
 
+// The processors this process may run on. gst-libav's automatic thread count is every
+// processor of the machine, whatever the process is allowed: pinned to 2 of 15, its H.264
+// decoder ran 15 threads, each holding frames (1080p: 345 MB resident against 132 MB).
+int processorsAllowed()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return 0; // the decoder's own choice
+    return CPU_COUNT(&allowed);
+}
+
 // libav's decoders hand out frames they still hold as references: GstVideoDecoder then
 // copies each one into a fresh heap block to make it writable, a frame-sized malloc and
 // free per frame. Decoding into libav's own memory makes that one copy go into a pooled
@@ -102,6 +116,9 @@ void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
     if (name && g_str_has_prefix(name, "avdec_")
         && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "direct-rendering"))
         g_object_set(element, "direct-rendering", FALSE, nullptr);
+    if (name && g_str_has_prefix(name, "avdec_")
+        && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads"))
+        g_object_set(element, "max-threads", processorsAllowed(), nullptr);
     if (opensServerStreamEarly(element))
         keepServerClockOut(element);
 }
