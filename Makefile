@@ -91,8 +91,8 @@ test-asan:
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure $(ASAN_CTEST_ARGS) $(CTEST_ARGS)
 
 # The open-path fuzzer as a libFuzzer target (clang, sanitized) for FUZZ_SECONDS, split over
-# FUZZ_FORMATS (every family when empty: avi wav midi mp4 mov mkv webm ogg flac mp3 aiff);
-# see fuzz/README.md.
+# FUZZ_FORMATS (every family when empty: avi wav midi mp4 mov mkv webm ogg flac mp3 aiff),
+# each in libFuzzer's fork mode with FUZZ_JOBS children (1); see fuzz/README.md.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_FORMATS ?=
