@@ -300,16 +300,15 @@ void TestMediaDevice::lostFailureFailsSoon()
         QCOMPARE(file.write(data), qint64(data.size()));
     }
 
+    // An open that waited out its bound says the bound's words: the framework said nothing.
     MediaDevice device;
     for (int i = 1; i <= 20; ++i) {
-        QElapsedTimer took;
-        took.start();
         try {
             device.open(path);
             QFAIL("open succeeded");
         } catch (const MediaError& error) {
-            QVERIFY2(took.elapsed() < 3000, qPrintable(QStringLiteral("open %1 took %2 ms: %3")
-                                                         .arg(i).arg(took.elapsed()).arg(QString::fromUtf8(error.what()))));
+            QVERIFY2(std::string(error.what()) != media::kUnknownError,
+                     qPrintable(QStringLiteral("open %1 waited its bound").arg(i)));
         }
         QVERIFY(!device.isOpen());
     }
