@@ -1,6 +1,7 @@
 #include "Pipeline.h"
 
 #include "BrokenElements.h"
+#include "DecoderShut.h"
 #include "DesktopIdentity.h"
 #include "Elements.h"
 #include "ErrorText.h"
@@ -121,6 +122,7 @@ void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
         g_object_set(element, "max-threads", processorsAllowed(), nullptr);
     if (opensServerStreamEarly(element))
         keepServerClockOut(element);
+    watchVideoDecoder(element);
 }
 
 } // namespace

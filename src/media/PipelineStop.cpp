@@ -1,5 +1,7 @@
 #include "PipelineStop.h"
 
+#include "DecoderShut.h"
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -8,6 +10,9 @@
 namespace media {
 
 namespace {
+
+// Of the stop's bound, what a video decoder may take to finish its drain.
+constexpr std::chrono::milliseconds kDecoderDrainBound{250};
 
 struct StopState {
     std::mutex mutex;
@@ -21,6 +26,7 @@ bool stopPipeline(gst::ObjectPtr<GstElement> pipeline, std::chrono::milliseconds
 {
     auto state = std::make_shared<StopState>();
     std::thread worker([state, pipeline = std::move(pipeline)]() mutable {
+        shutUnstartedDecoders(pipeline.get(), kDecoderDrainBound);
         gst_element_set_state(pipeline.get(), GST_STATE_NULL);
         pipeline.reset();
         std::lock_guard lock(state->mutex);

@@ -1,5 +1,6 @@
 // The bounded stop of a pipeline, against a streaming thread held in a pad probe.
 
+#include "DecoderShut.h"
 #include "PipelineStop.h"
 
 #include <QTest>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -54,6 +56,40 @@ media::gst::ObjectPtr<GstElement> testPipeline()
     return media::gst::adoptFloating(pipeline);
 }
 
+// Holds the thread that negotiates a decoder's first picture for a while, as a loaded
+// machine may, and says when it is there.
+struct SlowFirstFormat {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+
+    static GstPadProbeReturn hold(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_CAPS)
+            return GST_PAD_PROBE_OK;
+        auto* slow = static_cast<SlowFirstFormat*>(data);
+        {
+            std::lock_guard lock(slow->mutex);
+            slow->entered = true;
+            slow->changed.notify_all();
+        }
+        std::this_thread::sleep_for(100ms);
+        return GST_PAD_PROBE_OK;
+    }
+    void awaitEntered()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return entered; });
+    }
+};
+
+GstPadProbeReturn countFormats(GstPad*, GstPadProbeInfo* info, gpointer count)
+{
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_CAPS)
+        ++*static_cast<std::atomic<int>*>(count);
+    return GST_PAD_PROBE_OK;
+}
+
 } // namespace
 
 class TestPipelineStop : public QObject {
@@ -97,6 +133,36 @@ private slots:
         // Once the thread comes back, the worker finishes the stop and lets the pipeline go.
         gate.letGo();
         QTRY_VERIFY_WITH_TIMEOUT(finalized, 10000);
+    }
+
+    // Two pictures behind four frame threads come out only when the end of the stream
+    // drains the decoder. gst-libav dereferences a null frame when that drain's first
+    // picture cannot be negotiated, as when a stop has flushed the pads below meanwhile:
+    // so the stop waits for the decoder's first format to get through first.
+    void letsADecoderDrainingItsFirstPictureFinishBeforeStopping()
+    {
+        GError* raw = nullptr;
+        auto pipeline = media::gst::adoptFloating(gst_parse_launch(
+            "videotestsrc num-buffers=2 ! video/x-raw,width=64,height=48 ! avenc_mpeg4"
+            " ! avdec_mpeg4 name=decoder max-threads=4 direct-rendering=false ! fakesink name=sink sync=false",
+            &raw));
+        media::gst::ErrorPtr error(raw);
+        if (!pipeline)
+            QSKIP("gst-libav's MPEG-4 encoder and decoder are not installed");
+        media::gst::ObjectPtr<GstElement> decoder(gst_bin_get_by_name(GST_BIN(pipeline.get()), "decoder"));
+        media::gst::ObjectPtr<GstElement> sink(gst_bin_get_by_name(GST_BIN(pipeline.get()), "sink"));
+        media::watchVideoDecoder(decoder.get());
+        SlowFirstFormat slow;
+        media::gst::ObjectPtr<GstPad> output(gst_element_get_static_pad(decoder.get(), "src"));
+        gst_pad_add_probe(output.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &SlowFirstFormat::hold, &slow, nullptr);
+        std::atomic<int> formatsAtSink{0};
+        media::gst::ObjectPtr<GstPad> input(gst_element_get_static_pad(sink.get(), "sink"));
+        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, countFormats, &formatsAtSink, nullptr);
+        gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+        slow.awaitEntered();
+
+        QVERIFY(media::stopPipeline(std::move(pipeline), 5s));
+        QCOMPARE(formatsAtSink.load(), 1);
     }
 };
 
