@@ -69,6 +69,14 @@ std::optional<Element> elementIn(QFile& file, qint64 at)
     return elementAt(file.read(12), 0);
 }
 
+// How far matroskademux steps over an element it skips: by a 32-bit count, so a size that
+// runs past 4 GiB takes it to that count's remainder, back inside the file.
+qint64 demuxerStep(const Element& element)
+{
+    const quint64 bytes = quint64(element.header) + quint64(*element.size);
+    return qint64(bytes & 0xFFFFFFFFull);
+}
+
 } // namespace
 
 std::string matroskaFault(QFile& file)
@@ -99,7 +107,10 @@ std::string matroskaFault(QFile& file)
                 return "has more than one track list.";
             tracksSeen = true;
         }
-        at += element->header + *element->size;
+        const qint64 step = demuxerStep(*element);
+        if (step == 0)
+            break;
+        at += step;
     }
     return {};
 }

@@ -426,6 +426,13 @@ void TestMediaDevice::refusedInWords_data()
         << QByteArray("\x1a\x45\xdf\xa3\x80" "\x18\x53\x80\x67\x01\xff\xff\xff\xff\xff\xff\xff"
                       "\x16\x54\xae\x6b\x80" "\x16\x54\xae\x6b\x80", 27)
         << "more than one track list";
+    // matroskademux skips an element by a 32-bit count, so a size of 2^32 steps over the
+    // element's header alone, onto the second list (fuzz/crashers/abort-matroskademux-track-list-behind-wrapped-size.webm).
+    QTest::newRow("Matroska track list behind a size that wraps")
+        << "wrap.mkv"
+        << QByteArray("\x1a\x45\xdf\xa3\x80" "\x18\x53\x80\x67\x01\xff\xff\xff\xff\xff\xff\xff"
+                      "\x16\x54\xae\x6b\x80" "\xec\x01\x00\x00\x01\x00\x00\x00\x00" "\x16\x54\xae\x6b\x80", 36)
+        << "more than one track list";
     // libsidplay runs a SID file's own 6502 program, and spins for good on one that never
     // returns (fuzz/crashers/spinning-siddec-program-never-returns.sid): not plugged.
     QTest::newRow("SID music") << "tune.sid" << QByteArray("PSID\0\0\0\0\0\x10\0\0\0\0\0\x01\0\x01", 18) + QByteArray(110, '\0')
