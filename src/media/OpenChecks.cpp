@@ -52,20 +52,22 @@ std::span<const unsigned char> bytesOf(const QByteArray& data)
     return {reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size())};
 }
 
-// The framework takes any file that starts with "Creative" for a Creative Voice (VOC)
+// The framework takes any stream that starts with "Creative" for a Creative Voice (VOC)
 // file, and gst-libav's VOC demuxer spins for good on one cut inside its 26-byte header.
+// A tag demuxer hands on what follows the tags at a file's start, so that is where the
+// stream starts.
 constexpr qint64 kVocHeaderBytes = 26;
 
-bool vocCutInHeader(const QByteArray& head, qint64 size)
+bool vocCutInHeader(QFile& file, qint64 streamStart)
 {
-    return head.startsWith("Creative") && size < kVocHeaderBytes;
+    return file.seek(streamStart) && file.read(8) == "Creative" && file.size() - streamStart < kVocHeaderBytes;
 }
 
 // An APE tag starts or ends with a 32-byte header or footer whose size field leaves that
 // block out: GStreamer's tag demuxer adds 32 to it, so a size within 32 of 2^32 wraps below
 // the block's own size, and the demuxer fails an assertion that aborts the whole program.
 // A file that starts with the tag's id but is shorter than the block waits in the demuxer
-// until the pipeline is stopped. startTagFault() and endTagFault() walk the tags at either end.
+// until the pipeline is stopped. walkStartTags() and endTagFault() walk the tags at either end.
 constexpr qint64 kApeBlockBytes = 32;
 constexpr qint64 kId3v1Bytes = 128;
 constexpr quint32 kApeSizeWraps = 0xffffffffu - kApeBlockBytes + 1;
@@ -103,7 +105,12 @@ quint64 id3v2Bytes(const QByteArray& head)
 // Bounded, since every step moves forward by at least a header.
 constexpr int kMaxTags = 16;
 
-std::string startTagFault(QFile& file)
+struct StartTags {
+    std::string fault;
+    qint64 streamStart = 0; // where what follows them begins
+};
+
+StartTags walkStartTags(QFile& file)
 {
     const qint64 size = file.size();
     qint64 at = 0;
@@ -113,20 +120,20 @@ std::string startTagFault(QFile& file)
         if (head.startsWith("ID3") && head.size() >= kId3v2HeaderBytes) {
             const quint64 bytes = id3v2Bytes(head);
             if (bytes > 0xffffffffu)
-                return where + " an ID3v2 tag whose size is out of range.";
+                return {where + " an ID3v2 tag whose size is out of range."};
             at += qint64(bytes);
         } else if (head.startsWith("APETAGEX")) {
             if (head.size() < kApeBlockBytes)
-                return at == 0 ? "starts like an APE tag but is cut inside its header."
-                               : "has, after the tag at its start, an APE tag cut inside its header.";
+                return {at == 0 ? "starts like an APE tag but is cut inside its header."
+                                : "has, after the tag at its start, an APE tag cut inside its header."};
             if (apeSizeWraps(head))
-                return where + " an APE tag whose size is out of range.";
+                return {where + " an APE tag whose size is out of range."};
             at += qint64(apeSize(head)) + kApeBlockBytes;
         } else {
             break;
         }
     }
-    return {};
+    return {{}, at};
 }
 
 // The tags at the end are stripped one by one in the same way, each by a demuxer of its
@@ -169,19 +176,23 @@ void refuseBrokenStructure(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray head = file.peek(12);
-    std::string containerFault = startTagFault(file);
+    const StartTags startTags = walkStartTags(file);
+    std::string containerFault = startTags.fault;
     if (containerFault.empty())
         containerFault = endTagFault(file);
     if (containerFault.empty())
         containerFault = quickTimeFault(file);
     if (containerFault.empty())
         containerFault = matroskaFault(file);
+    const bool vocCut = vocCutInHeader(file, startTags.streamStart);
     file.seek(0); // the checks below read from the start
     std::string fault;
     if (!containerFault.empty()) {
         fault = "\"" + path.toStdString() + "\" " + containerFault;
-    } else if (vocCutInHeader(head, file.size())) {
-        fault = "\"" + path.toStdString() + "\" starts like a Creative Voice (VOC) file but is cut inside its header.";
+    } else if (vocCut) {
+        fault = "\"" + path.toStdString() + "\" "
+            + (startTags.streamStart == 0 ? "starts like a Creative Voice (VOC) file but is cut inside its header."
+                                          : "has, after the tag at its start, a Creative Voice (VOC) file cut inside its header.");
     } else if (startsLikeMidi(bytesOf(head))) {
         const QByteArray content = readUpTo(file, kMidiReadLimit + 1);
         if (content.size() > kMidiReadLimit)

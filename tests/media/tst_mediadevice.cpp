@@ -474,6 +474,11 @@ void TestMediaDevice::refusedInWords_data()
     // gst-libav's VOC demuxer spins on a file cut inside its header, until the pipeline stops.
     QTest::newRow("VOC cut inside its header") << "sound.voc" << QByteArray("Creative Voice File\x1a\x1a")
                                                << "cut inside its header";
+    // The tag demuxer hands on what follows an empty APE tag, and the VOC demuxer spins on
+    // that just the same (fuzz/crashers/spinning-avdemux-voc-cut-header-behind-ape-tag.voc).
+    QTest::newRow("VOC cut inside its header behind an APE tag")
+        << "tagged.voc" << QByteArray("APETAGEX\xd0\x07\x00\x00", 12) + QByteArray(20, '\0') + QByteArray("Creative\0\0", 10)
+        << "after the tag at its start, a Creative Voice (VOC) file cut inside its header";
     // A sample rate over 2^31 that no converter takes: the parser's own error came from
     // inside decodebin, which dropped it in about one open in twelve (a 10 s wait).
     QTest::newRow("WAV at 3.6 GHz") << "rate.wav"
