@@ -14,8 +14,11 @@ class MediaProcess {
 public:
     MediaProcess();
 
+    // A file is to open as soon as the window is up: get ready now, beside the window's
+    // own start-up, rather than once it is done.
+    void prepareNow() { preload_.begin(); }
     // The start-up's own work is done (the window shown, a file given at start opened):
-    // the plug-ins only some media need may load now.
+    // the common plug-ins, if not yet begun, and those only some media need may load now.
     void startupDone() { preload_.loadLatePlugins(); }
 
 private:

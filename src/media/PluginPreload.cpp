@@ -46,17 +46,35 @@ PluginPreload::PluginPreload()
 
 PluginPreload::~PluginPreload() = default; // the thread is asked to stop and joined
 
+void PluginPreload::begin()
+{
+    {
+        std::lock_guard lock(mutex_);
+        begun_ = true;
+    }
+    allowed_.notify_one();
+}
+
 void PluginPreload::loadLatePlugins()
 {
     {
         std::lock_guard lock(mutex_);
+        begun_ = true;
         late_ = true;
     }
-    lateAllowed_.notify_one();
+    allowed_.notify_one();
+}
+
+bool PluginPreload::waitFor(const bool& allowed, std::stop_token stop)
+{
+    std::unique_lock lock(mutex_);
+    return allowed_.wait(lock, stop, [&allowed] { return allowed; });
 }
 
 void PluginPreload::run(std::stop_token stop)
 {
+    if (!waitFor(begun_, stop))
+        return;
     // Reading the registry would take the main thread 10-20 ms that the window waits for;
     // an open's own gst_init_check() waits for this one to finish.
     if (!gst_init_check(nullptr, nullptr, nullptr))
@@ -66,11 +84,8 @@ void PluginPreload::run(std::stop_token stop)
     loadFirstAudioSink();
     for (const char* name : kMediaPlugins)
         load(name);
-    {
-        std::unique_lock lock(mutex_);
-        if (!lateAllowed_.wait(lock, stop, [this] { return late_; }))
-            return;
-    }
+    if (!waitFor(late_, stop))
+        return;
     for (const char* name : kLatePlugins)
         load(name);
 }

@@ -14,6 +14,8 @@ int main(int argc, char* argv[])
     const CommandLine commandLine = readCommandLine(Application.arguments());
     if (commandLine.exitCode)
         return *commandLine.exitCode;
+    if (!commandLine.file.isEmpty())
+        Application.PrepareMediaNow();
     Application.setDesktopFileName(QStringLiteral(ORVANNE_APP_ID));
     Application.setWindowIcon(QIcon(QStringLiteral(":/forms/images/MAINICON.png")));
     Application.CreateForm(Form1);

@@ -114,7 +114,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase() { m_process.reset(); }
 
-    void latePluginsWaitForStartup();
+    void pluginsLoadWhenAsked();
     void open_data();
     void open();
     void reopen_data();
@@ -163,10 +163,14 @@ bool pluginLoaded(const char* name)
 
 } // namespace
 
-// gst-libav, slow to load and stalling an open while it registers, is left until the
-// start-up's own work is done, then loaded with no open asking for it.
-void TestMediaDevice::latePluginsWaitForStartup()
+// Nothing is loaded before it is asked for (the window's start-up would share the cores
+// with it). gst-libav, slow to load and stalling an open while it registers, is left until
+// the start-up's own work is done, then loaded with no open asking for it.
+void TestMediaDevice::pluginsLoadWhenAsked()
 {
+    QTest::qWait(300); // an absence check, so a fixed window
+    QVERIFY(!gst_is_initialized());
+    m_process->prepareNow();
     QVERIFY(gst_init_check(nullptr, nullptr, nullptr)); // once the preload's own has run
     QTRY_VERIFY(pluginLoaded("midi")); // the last plug-in before the wait
     QTest::qWait(300); // an absence check, so a fixed window: an early load would be under way by now

@@ -2,7 +2,9 @@
 
 #include "Exception.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
@@ -88,4 +90,11 @@ qreal devicePixelsPerUnit(const QPainter& p)
 {
     const QPaintEngine* engine = p.paintEngine();
     return engine && engine->paintDevice() ? engine->paintDevice()->devicePixelRatio() : 1.0;
+}
+
+QImage readPicture(const QString& path)
+{
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }

@@ -81,6 +81,11 @@ void TApplication::Run()
     exec();
 }
 
+void TApplication::PrepareMediaNow()
+{
+    m_mediaProcess->prepareNow();
+}
+
 void TApplication::StartupDone()
 {
     m_mediaProcess->startupDone();

@@ -57,9 +57,12 @@ public:
     TForm* MainForm() const { return m_mainForm; }
     // Shows the main form and runs the message loop until the main form is closed.
     void Run();
+    // A file opens at start: the media framework gets ready beside the window's own
+    // start-up instead of once the window is up.
+    void PrepareMediaNow();
     // The start-up's own work is done: background work that would slow it may begin
-    // (loading the plug-ins only some media need). Run() calls it once a file open asked
-    // for at start has run.
+    // (loading the media framework's plug-ins). Run() calls it once a file open asked for
+    // at start has run.
     void StartupDone();
     void Terminate(); // ends the running loop
 

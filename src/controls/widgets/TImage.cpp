@@ -31,7 +31,7 @@ QImage denseDrawing(const QImage& picture)
     if (source.isEmpty())
         return {};
     const QFileInfo file(source);
-    QImage dense(file.path() + u'/' + file.completeBaseName() + QStringLiteral("@2x.png"));
+    const QImage dense = readPicture(file.path() + u'/' + file.completeBaseName() + QStringLiteral("@2x.png"));
     if (dense.size() != picture.size() * 2)
         return {};
     return dense.convertToFormat(QImage::Format_ARGB32);
@@ -109,8 +109,9 @@ TImage::TImage(QWidget* parent)
 void TImage::setPicture(const QImage& picture)
 {
     m_picture = picture;
-    m_dense = denseDrawing(picture);
-    rebuild();
+    m_dense = QImage();
+    m_denseSought = false;
+    becameStale();
 }
 
 void TImage::setTransparent(bool transparent)
@@ -118,7 +119,7 @@ void TImage::setTransparent(bool transparent)
     if (transparent == m_transparent)
         return;
     m_transparent = transparent;
-    rebuild();
+    becameStale();
 }
 
 void TImage::setStretch(bool stretch)
@@ -133,20 +134,28 @@ void TImage::setCenter(bool center)
     update();
 }
 
+// What is shown is made on the first paint after a change, so a form that is loaded but
+// not shown (or shown on no dense screen) does not pay for it.
+void TImage::becameStale()
+{
+    m_stale = true;
+    m_shown = QPixmap();
+    m_shownDense = QPixmap();
+    update();
+}
+
 // The mask and the rim are made once per picture and palette, not per paint.
 void TImage::rebuild()
 {
+    m_stale = false;
     m_shown = QPixmap();
     m_shownDense = QPixmap();
-    if (m_picture.isNull()) {
-        update();
+    if (m_picture.isNull())
         return;
-    }
     if (!m_transparent) {
         m_shown = QPixmap::fromImage(m_picture);
         if (!m_dense.isNull())
             m_shownDense = QPixmap::fromImage(onKeyColour(m_dense, m_picture));
-        update();
         return;
     }
     const QImage masked = withoutKeyColour(m_picture);
@@ -162,7 +171,6 @@ void TImage::rebuild()
             m_shownDense = QPixmap::fromImage(rimmed(m_dense, 2, rim));
     }
     m_shownDense.setDevicePixelRatio(2);
-    update();
 }
 
 QRect TImage::pictureRect() const
@@ -179,10 +187,18 @@ QRect TImage::pictureRect() const
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    if (m_shown.isNull())
+    if (m_picture.isNull())
         return;
     QPainter p(this);
-    const bool dense = devicePixelsPerUnit(p) > 1.0 && !m_shownDense.isNull();
+    const bool denseScreen = devicePixelsPerUnit(p) > 1.0;
+    if (denseScreen && !m_denseSought) {
+        m_dense = denseDrawing(m_picture);
+        m_denseSought = true;
+        m_stale = true;
+    }
+    if (m_stale)
+        rebuild();
+    const bool dense = denseScreen && !m_shownDense.isNull();
     if (dense)
         p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(pictureRect(), dense ? m_shownDense : m_shown);
@@ -191,6 +207,6 @@ void TImage::paintEvent(QPaintEvent*)
 void TImage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
-        rebuild();
+        becameStale();
     QWidget::changeEvent(event);
 }

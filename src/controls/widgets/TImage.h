@@ -34,20 +34,21 @@ public:
 
     // Where the picture is drawn within the control.
     QRect pictureRect() const;
-    // Whether a drawing at twice the size was found beside the picture's file.
-    bool hasDenseDrawing() const { return !m_dense.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void becameStale();
     void rebuild();
 
     QImage m_picture;
-    QImage m_dense;        // the drawing at twice the size, if any
+    QImage m_dense;        // the drawing at twice the size, if any; read for a dense screen
     QPixmap m_shown;       // the picture as drawn, with the transparent colour masked out
     QPixmap m_shownDense;  // the same from the dense drawing
+    bool m_denseSought = false;
+    bool m_stale = false;  // what is shown awaits the next paint
     bool m_transparent = false;
     bool m_stretch = false;
     bool m_center = false;
