@@ -2,9 +2,7 @@
 
 #include "Exception.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
@@ -90,11 +88,4 @@ qreal devicePixelsPerUnit(const QPainter& p)
 {
     const QPaintEngine* engine = p.paintEngine();
     return engine && engine->paintDevice() ? engine->paintDevice()->devicePixelRatio() : 1.0;
-}
-
-QImage readPicture(const QString& path)
-{
-    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
 }

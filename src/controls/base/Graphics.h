@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QString>
 
-class QImage;
 class QPainter;
 class QWidget;
 
@@ -25,7 +24,3 @@ bool hasSymbolFont(const QWidget* widget);
 // Device pixels per unit where the painter draws: 2 on a screen of scale 2, and while a
 // widget is rendered into a picture of that density (the widget's own ratio is its screen's).
 qreal devicePixelsPerUnit(const QPainter& p);
-
-// A picture file read by the format its name ends in; null if it cannot be. Qt would
-// otherwise ask every installed image plug-in whether it reads the file, loading each.
-QImage readPicture(const QString& path);

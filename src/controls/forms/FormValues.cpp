@@ -82,7 +82,7 @@ QColor toColor(const QString& where, const QJsonValue& v)
 QImage toPicture(const QString& where, const QJsonValue& v)
 {
     const QString path = QLatin1String(picturePrefix) + toString(where, v);
-    QImage picture = readPicture(path);
+    QImage picture(path);
     if (picture.isNull())
         fail(where, QStringLiteral("cannot read the picture %1").arg(path));
     // Where it came from, so a control can find the drawings kept beside it.

@@ -31,7 +31,7 @@ QImage denseDrawing(const QImage& picture)
     if (source.isEmpty())
         return {};
     const QFileInfo file(source);
-    const QImage dense = readPicture(file.path() + u'/' + file.completeBaseName() + QStringLiteral("@2x.png"));
+    QImage dense(file.path() + u'/' + file.completeBaseName() + QStringLiteral("@2x.png"));
     if (dense.size() != picture.size() * 2)
         return {};
     return dense.convertToFormat(QImage::Format_ARGB32);
