@@ -139,8 +139,6 @@ void TImage::setCenter(bool center)
 void TImage::becameStale()
 {
     m_stale = true;
-    m_shown = QPixmap();
-    m_shownDense = QPixmap();
     update();
 }
 
